@@ -1,0 +1,49 @@
+# Shared build helpers: warnings, sanitizers, and one-line library/test declarations.
+
+set(BOULEVARD_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
+if(BOULEVARD_WERROR)
+  list(APPEND BOULEVARD_WARNINGS -Werror)
+endif()
+
+if(BOULEVARD_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(BOULEVARD_ASSETS_DIR "${CMAKE_SOURCE_DIR}/assets")
+set(BOULEVARD_FIXTURES_DIR "${CMAKE_SOURCE_DIR}/tests/fixtures")
+
+# boulevard_library(NAME name [DEPS ...]) : every .cpp in the calling folder becomes library NAME.
+function(boulevard_library)
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    # A folder with no code yet: a header-only target so that dependants still link.
+    add_library(${ARG_NAME} INTERFACE)
+    target_include_directories(${ARG_NAME} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${ARG_NAME} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${ARG_NAME} STATIC ${sources})
+  target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(${ARG_NAME} PRIVATE ${BOULEVARD_WARNINGS})
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# boulevard_test(NAME name [SOURCES ...] [DEPS ...]) : a GoogleTest executable registered with ctest.
+# Without SOURCES, every .cpp in the calling folder is used.
+function(boulevard_test)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_compile_options(${ARG_NAME} PRIVATE ${BOULEVARD_WARNINGS})
+  target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${ARG_NAME} PRIVATE
+    BOULEVARD_ASSETS_DIR="${BOULEVARD_ASSETS_DIR}"
+    BOULEVARD_FIXTURES_DIR="${BOULEVARD_FIXTURES_DIR}")
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "BOULEVARD_ASSETS_DIR=${BOULEVARD_ASSETS_DIR}")
+endfunction()

@@ -1,0 +1,78 @@
+#pragma once
+// The engine log: three levels, pluggable sinks (stderr, a file in the data dir, a capture for tests).
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+
+const char* LogLevelName(LogLevel level);
+bool ParseLogLevel(std::string_view text, LogLevel& out);
+
+struct LogEntry {
+    LogLevel level;
+    std::string message;
+};
+
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void Write(const LogEntry& entry) = 0;
+};
+
+// Collects every entry; tests read it to check the game's exact messages.
+class CaptureLogSink : public LogSink {
+public:
+    void Write(const LogEntry& entry) override;
+    std::vector<LogEntry> Entries() const;
+    bool Contains(LogLevel level, std::string_view message) const;
+    size_t Count(LogLevel level, std::string_view message) const;
+    void Clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<LogEntry> entries_;
+};
+
+class Log {
+public:
+    static void Info(std::string_view message);
+    static void Warning(std::string_view message);
+    static void Error(std::string_view message);
+    static void Write(LogLevel level, std::string_view message);
+
+    // Messages below this level are dropped before they reach any sink.
+    static void SetMinLevel(LogLevel level);
+    static LogLevel MinLevel();
+
+    static void AddSink(std::shared_ptr<LogSink> sink);
+    static void RemoveSink(const std::shared_ptr<LogSink>& sink);
+    static void SetStderrEnabled(bool enabled);
+    // Appends to the given file; an empty path closes it.
+    static bool SetLogFile(const std::string& path);
+};
+
+// Attaches a capture sink for its lifetime (and silences stderr while it lives).
+class ScopedLogCapture {
+public:
+    ScopedLogCapture(bool keepStderr = false);
+    ~ScopedLogCapture();
+    ScopedLogCapture(const ScopedLogCapture&) = delete;
+    ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
+    CaptureLogSink& sink() { return *sink_; }
+    bool Contains(LogLevel level, std::string_view message) const { return sink_->Contains(level, message); }
+    size_t Count(LogLevel level, std::string_view message) const { return sink_->Count(level, message); }
+    std::vector<LogEntry> Entries() const { return sink_->Entries(); }
+
+private:
+    std::shared_ptr<CaptureLogSink> sink_;
+    bool hadStderr_;
+};
+
+}  // namespace engine

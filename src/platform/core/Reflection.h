@@ -1,0 +1,303 @@
+#pragma once
+// Reflected settings: each component lists the fields a scene or template sets, once, by name.
+// That one list serves loading from JSON, copying templates, and the inspector.
+//
+//   void LevelLoader::Reflect(engine::TypeBuilder<LevelLoader>& t) {
+//       t.Field("readLevelFromPrefs", &LevelLoader::readLevelFromPrefs).Field("levelName", &LevelLoader::levelName);
+//   }
+//   engine::RegisterType<LevelLoader>("LevelLoader");   // in the folder's Register function
+//
+// Field kinds are extended by specialising engine::FieldTraits<T> (ToJson, FromJson, Copy).
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+// Maps originals to copies while a template is copied, and ids to objects while a file is loaded.
+class ObjectMap {
+public:
+    void Add(const GameObject* from, GameObject* to) { objects_[from] = to; }
+    GameObject* MapObject(const GameObject* from) const;  // identity when not inside the copied tree
+    Component* MapComponent(const Component* from) const;
+    void AddComponent(const Component* from, Component* to) { components_[from] = to; }
+
+    // File loading: objects by their "id".
+    void AddId(const std::string& id, GameObject* go) { ids_[id] = go; }
+    GameObject* FindId(const std::string& id) const;
+    bool copying() const { return copying_; }
+    void SetCopying(bool c) { copying_ = c; }
+    // The object whose fields are being read: relative paths ("./Wheel") start here.
+    GameObject* context = nullptr;
+
+private:
+    std::unordered_map<const GameObject*, GameObject*> objects_;
+    std::unordered_map<const Component*, Component*> components_;
+    std::unordered_map<std::string, GameObject*> ids_;
+    bool copying_ = false;
+};
+
+// Resolves a reference written in a file: "id", "id/child/path", or "./child/path" from the context.
+GameObject* ResolveObjectReference(const std::string& text, const ObjectMap& map);
+// Writes the path of an object from the root of its tree (for saving and the inspector).
+std::string ObjectPath(const GameObject* go);
+
+template <class T, class Enable = void>
+struct FieldTraits;
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
+    static Json ToJson(const T& v) { return v; }
+    static bool FromJson(const Json& j, T& v, const ObjectMap&) {
+        if constexpr (std::is_same_v<T, bool>) {
+            if (j.is_boolean()) { v = j.get<bool>(); return true; }
+            if (j.is_number_integer()) { v = j.get<int>() != 0; return true; }
+            return false;
+        } else {
+            if (!j.is_number() && !j.is_boolean()) return false;
+            v = j.get<T>();
+            return true;
+        }
+    }
+    static void Copy(const T& src, T& dst, const ObjectMap&) { dst = src; }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static Json ToJson(const T& v) { return static_cast<long long>(v); }
+    static bool FromJson(const Json& j, T& v, const ObjectMap&) {
+        if (!j.is_number_integer()) return false;
+        v = static_cast<T>(j.get<long long>());
+        return true;
+    }
+    static void Copy(const T& src, T& dst, const ObjectMap&) { dst = src; }
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static Json ToJson(const std::string& v) { return v; }
+    static bool FromJson(const Json& j, std::string& v, const ObjectMap&) {
+        if (!j.is_string()) return false;
+        v = j.get<std::string>();
+        return true;
+    }
+    static void Copy(const std::string& src, std::string& dst, const ObjectMap&) { dst = src; }
+};
+
+// Vectors and colours as JSON arrays; quaternions as Euler degrees [x, y, z] or [x, y, z, w].
+template <glm::length_t N>
+struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
+    using V = glm::vec<N, float, glm::defaultp>;
+    static Json ToJson(const V& v) {
+        Json a = Json::array();
+        for (glm::length_t i = 0; i < N; ++i) a.push_back(v[i]);
+        return a;
+    }
+    static bool FromJson(const Json& j, V& v, const ObjectMap&) {
+        if (!j.is_array() || j.size() < static_cast<size_t>(N) - (N == 4 ? 1 : 0)) return false;
+        for (glm::length_t i = 0; i < N; ++i) {
+            if (static_cast<size_t>(i) < j.size()) {
+                if (!j[i].is_number()) return false;
+                v[i] = j[i].get<float>();
+            } else {
+                v[i] = 1.f;  // colours given as [r, g, b] are opaque
+            }
+        }
+        return true;
+    }
+    static void Copy(const V& src, V& dst, const ObjectMap&) { dst = src; }
+};
+
+template <>
+struct FieldTraits<Quaternion> {
+    static Json ToJson(const Quaternion& q) { return Json::array({q.x, q.y, q.z, q.w}); }
+    static bool FromJson(const Json& j, Quaternion& q, const ObjectMap&) {
+        if (!j.is_array()) return false;
+        for (auto& e : j)
+            if (!e.is_number()) return false;
+        if (j.size() == 3) { q = Euler(j[0].get<float>(), j[1].get<float>(), j[2].get<float>()); return true; }
+        if (j.size() == 4) { q = QuaternionXYZW(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()); return true; }
+        return false;
+    }
+    static void Copy(const Quaternion& src, Quaternion& dst, const ObjectMap&) { dst = src; }
+};
+
+template <class T>
+struct FieldTraits<std::vector<T>> {
+    static Json ToJson(const std::vector<T>& v) {
+        Json a = Json::array();
+        for (const auto& e : v) a.push_back(FieldTraits<T>::ToJson(e));
+        return a;
+    }
+    static bool FromJson(const Json& j, std::vector<T>& v, const ObjectMap& map) {
+        if (!j.is_array()) return false;
+        std::vector<T> out(j.size());
+        for (size_t i = 0; i < j.size(); ++i)
+            if (!FieldTraits<T>::FromJson(j[i], out[i], map)) return false;
+        v = std::move(out);
+        return true;
+    }
+    static void Copy(const std::vector<T>& src, std::vector<T>& dst, const ObjectMap& map) {
+        dst.resize(src.size());
+        for (size_t i = 0; i < src.size(); ++i) FieldTraits<T>::Copy(src[i], dst[i], map);
+    }
+};
+
+// References to objects, transforms and components: written as an object reference (see
+// ResolveObjectReference); a component reference takes the first component of its type there.
+template <class T>
+struct FieldTraits<Ref<T>> {
+    static Json ToJson(const Ref<T>& r) {
+        if (!r) return nullptr;
+        return ObjectPath(OwnerOf(r.get()));
+    }
+    static bool FromJson(const Json& j, Ref<T>& r, const ObjectMap& map) {
+        if (j.is_null()) { r.reset(); return true; }
+        if (!j.is_string()) return false;
+        GameObject* go = ResolveObjectReference(j.get<std::string>(), map);
+        if (!go) return false;
+        if constexpr (std::is_same_v<T, GameObject>) r = go;
+        else if constexpr (std::is_same_v<T, Transform>) r = &go->transform();
+        else {
+            T* c = go->GetComponent<T>();
+            if (!c) return false;
+            r = c;
+        }
+        return true;
+    }
+    static void Copy(const Ref<T>& src, Ref<T>& dst, const ObjectMap& map) {
+        T* p = src.get();
+        if (!p) { dst.reset(); return; }
+        if constexpr (std::is_same_v<T, GameObject>) dst = map.MapObject(p);
+        else if constexpr (std::is_same_v<T, Transform>) dst = &map.MapObject(&p->gameObject())->transform();
+        else {
+            Component* mapped = map.MapComponent(p);
+            dst = static_cast<T*>(mapped);
+        }
+    }
+
+private:
+    static const GameObject* OwnerOf(const T* p) {
+        if constexpr (std::is_same_v<T, GameObject>) return p;
+        else return &p->gameObject();
+    }
+};
+
+struct FieldInfo {
+    std::string name;
+    std::function<Json(const Component&)> toJson;
+    std::function<bool(Component&, const Json&, const ObjectMap&)> fromJson;
+    std::function<void(const Component&, Component&, const ObjectMap&)> copy;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    const TypeInfo* base = nullptr;
+
+    const FieldInfo* FindField(const std::string& fieldName) const;
+    // Own fields and the base type's, base first.
+    std::vector<const FieldInfo*> AllFields() const;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class F, class C>
+    TypeBuilder& Field(std::string name, F C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        FieldInfo f;
+        f.name = std::move(name);
+        f.toJson = [member](const Component& c) {
+            return FieldTraits<F>::ToJson(static_cast<const T&>(c).*member);
+        };
+        f.fromJson = [member](Component& c, const Json& j, const ObjectMap& map) {
+            return FieldTraits<F>::FromJson(j, static_cast<T&>(c).*member, map);
+        };
+        f.copy = [member](const Component& src, Component& dst, const ObjectMap& map) {
+            FieldTraits<F>::Copy(static_cast<const T&>(src).*member, static_cast<T&>(dst).*member, map);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A field read and written through accessors (for settings that need work when they change).
+    template <class F>
+    TypeBuilder& Property(std::string name, std::function<F(const T&)> get, std::function<void(T&, const F&)> set) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.toJson = [get](const Component& c) { return FieldTraits<F>::ToJson(get(static_cast<const T&>(c))); };
+        f.fromJson = [set](Component& c, const Json& j, const ObjectMap& map) {
+            F v{};
+            if (!FieldTraits<F>::FromJson(j, v, map)) return false;
+            set(static_cast<T&>(c), v);
+            return true;
+        };
+        f.copy = [get, set](const Component& src, Component& dst, const ObjectMap& map) {
+            F v{};
+            FieldTraits<F>::Copy(get(static_cast<const T&>(src)), v, map);
+            set(static_cast<T&>(dst), v);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& Instance();
+    const TypeInfo* Find(const std::string& name) const;
+    const TypeInfo* Find(std::type_index type) const;
+    std::vector<const TypeInfo*> All() const;
+    TypeInfo& Add(const std::string& name, std::type_index type);
+
+private:
+    std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+template <class T>
+concept HasReflect = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+
+// Registers a component type under its document name. Idempotent. Fields come from T::Reflect when
+// it has one; `Base` names a registered base type whose fields T inherits.
+template <class T, class Base = void>
+const TypeInfo& RegisterType(const std::string& name) {
+    auto& reg = TypeRegistry::Instance();
+    if (const TypeInfo* existing = reg.Find(std::type_index(typeid(T)))) return *existing;
+    TypeInfo& info = reg.Add(name, typeid(T));
+    if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::make_unique<T>(); };
+    if constexpr (!std::is_void_v<Base>) info.base = reg.Find(std::type_index(typeid(Base)));
+    if constexpr (HasReflect<T>) {
+        TypeBuilder<T> b(info);
+        T::Reflect(b);
+    }
+    return info;
+}
+
+// Applies {"field": value, ...} to a component; unknown fields and bad values are logged and skipped.
+void ApplyFields(Component& c, const TypeInfo& type, const Json& fields, const ObjectMap& map,
+                 const std::string& where);
+Json FieldsToJson(const Component& c, const TypeInfo& type);
+
+}  // namespace engine

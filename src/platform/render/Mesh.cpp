@@ -1,0 +1,36 @@
+#include "platform/render/Mesh.h"
+
+#include <algorithm>
+
+namespace engine::render {
+
+void Mesh::RecalculateNormals() {
+    normals.assign(positions.size(), Vector3(0.f));
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a >= positions.size() || b >= positions.size() || c >= positions.size()) continue;
+        const Vector3 n = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
+        normals[a] += n;
+        normals[b] += n;
+        normals[c] += n;
+    }
+    for (auto& n : normals) {
+        const float len = glm::length(n);
+        n = len > 1e-12f ? n / len : Vector3(0, 1, 0);
+    }
+    Touch();
+}
+
+void Mesh::RecalculateBounds() {
+    if (positions.empty()) {
+        boundsMin = boundsMax = Vector3(0.f);
+        return;
+    }
+    boundsMin = boundsMax = positions.front();
+    for (const auto& p : positions) {
+        boundsMin = glm::min(boundsMin, p);
+        boundsMax = glm::max(boundsMax, p);
+    }
+}
+
+}  // namespace engine::render
