@@ -15,19 +15,25 @@ set(BOULEVARD_FIXTURES_DIR "${CMAKE_SOURCE_DIR}/tests/fixtures")
 
 # boulevard_library(NAME name [DEPS ...]) : every .cpp in the calling folder becomes library NAME.
 function(boulevard_library)
-  cmake_parse_arguments(ARG "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;PRIVATE_DEPS;INCLUDES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     # A folder with no code yet: a header-only target so that dependants still link.
     add_library(${ARG_NAME} INTERFACE)
     target_include_directories(${ARG_NAME} INTERFACE ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${ARG_NAME} INTERFACE ${ARG_DEPS})
+    if(ARG_INCLUDES)
+      target_include_directories(${ARG_NAME} SYSTEM INTERFACE ${ARG_INCLUDES})
+    endif()
     return()
   endif()
   add_library(${ARG_NAME} STATIC ${sources})
   target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(${ARG_NAME} PRIVATE ${BOULEVARD_WARNINGS})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  if(ARG_INCLUDES)
+    target_include_directories(${ARG_NAME} SYSTEM PUBLIC ${ARG_INCLUDES})
+  endif()
 endfunction()
 
 # boulevard_test(NAME name [SOURCES ...] [DEPS ...]) : a GoogleTest executable registered with ctest.

@@ -75,6 +75,7 @@ private:
     bool on_ = false;
     bool destroyPending_ = false;
     bool startQueued_ = false;
+    bool destroyCalled_ = false;
     int updateSlot_ = -1;
     std::vector<std::pair<std::string, MessageHandler>> messages_;
 };

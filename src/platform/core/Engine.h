@@ -73,8 +73,13 @@ public:
     void DestroyImmediate(GameObject* go);
     void DestroyImmediate(Component* c);
     void DontDestroyOnLoad(GameObject* go);
-    // Moves an object tree to the template pool: nothing in it runs; Instantiate copies it.
-    void MakeTemplate(GameObject* go);
+    // Copies a tree into the template pool (fields copied, references remapped, nothing awoken).
+    GameObject* CloneToPool(const GameObject& original);
+    // Moves a root from the template pool into the scene and runs its Awake/OnEnable.
+    void PlaceInScene(GameObject* poolRoot, Transform* parent = nullptr);
+    // A new root object in the template pool: nothing in its tree runs; Instantiate copies it.
+    // Factories build templates under such a root, so components added to it are not awoken.
+    GameObject* CreateTemplateObject(const std::string& name);
 
     // Lookups over the live (non-template) objects.
     GameObject* FindWithTag(const std::string& tag) const;  // first active object with the tag
@@ -117,12 +122,13 @@ public:
     void OnComponentAttached(Component& c);
     void SetComponentEnabled(Component& c, bool enabled);
     void ActivationChanged(GameObject& go);
-    void AdoptObject(std::unique_ptr<GameObject> go);
+    GameObject* AdoptObject(std::unique_ptr<GameObject> go);
 
     // Objects that currently get callbacks each frame.
     size_t liveComponentCount() const { return updateList_.size(); }
 
     // Set by the app when the player or the system asks to quit.
+    bool insideFrame() const { return insideFrame_; }
     bool quitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }
 
@@ -137,6 +143,7 @@ private:
     void ProcessDestroys(bool all);
     void DestroyTree(GameObject& go);
     void RemoveObject(GameObject* go);
+    void StopRoutinesOf(const Component* c);
     void UnloadSceneObjects();
     GameObject* CopyTree(const GameObject& src, Transform* parent, ObjectMap& map,
                          std::vector<std::pair<const Component*, Component*>>& comps);
@@ -166,6 +173,7 @@ private:
     double fixedAccumulator_ = 0;
     std::mt19937 rng_;
     bool quitRequested_ = false;
+    bool insideFrame_ = false;
     Engine* previous_ = nullptr;
 };
 

@@ -42,8 +42,9 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool active);
 
-    ObjectHome home() const { return home_; }
-    bool isTemplate() const { return home_ == ObjectHome::Template; }
+    // The home of the tree's root (children live where their root lives).
+    ObjectHome home() const;
+    bool isTemplate() const { return home() == ObjectHome::Template; }
     bool destroyPending() const { return destroyPending_; }
 
     // Components.
@@ -75,6 +76,8 @@ public:
     void AttachComponent(std::unique_ptr<Component> component);
 
 private:
+    // Called by Transform::SetParent: runs activation callbacks when the hierarchy state changed.
+    void ParentChanged(bool wasActiveInHierarchy);
     friend class Engine;
     friend class Transform;
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;

@@ -70,6 +70,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class Engine;
     GameObject* owner_;
     Vector3 localPosition_{0.f};
     Quaternion localRotation_{1.f, 0.f, 0.f, 0.f};
