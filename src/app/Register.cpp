@@ -1,0 +1,9 @@
+#include "app/Register.h"
+
+#include "app/LevelLoader.h"
+#include "app/SceneLoader.h"
+
+void RegisterAppTypes() {
+    engine::RegisterType<LevelLoader>("LevelLoader");
+    engine::RegisterType<Rk::SceneLoader>("SceneLoader");
+}

@@ -1,0 +1,6 @@
+#include "app/SceneTransaction.h"
+
+SceneTransaction& SceneTransaction::Instance() {
+    static SceneTransaction instance;
+    return instance;
+}

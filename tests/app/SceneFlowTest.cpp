@@ -1,0 +1,143 @@
+// Scene changes through the preloader, the level loader, and the cross-scene store.
+#include <gtest/gtest.h>
+
+#include "app/Constants.h"
+#include "app/GameType.h"
+#include "app/LevelLoader.h"
+#include "app/Register.h"
+#include "app/RkResources.h"
+#include "app/SceneLoader.h"
+#include "app/SceneTransaction.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+
+using namespace engine;
+using Rk::RkScene;
+using Rk::SceneLoader;
+
+namespace {
+
+struct SceneFlowTest : ::testing::Test {
+    void SetUp() override {
+        RegisterAppTypes();
+        Prefs::SetCurrent(PrefsStore::Open(":memory:"));
+        SceneLoader::Storage::clear();
+        std::vector<SceneManager::Entry> list;
+        for (const char* n : {"Init", "Menu", "Garage", "Level_1", "Level_2", "Level_3", "Preview", "SelectLevel"})
+            list.push_back({n, ""});
+        list.push_back({"Preloader", "scenes/Preloader.json"});
+        engine.scenes().SetBuildList(list);
+        for (auto& e : list)
+            if (e.file.empty())
+                engine.scenes().RegisterBuilder(e.name, [name = e.name](Engine& en, const Json&) {
+                    en.CreateGameObject("In" + name);
+                });
+        engine.scenes().LoadSceneNow("Menu");
+    }
+    void Frame() { engine.Step(1.0 / 60); }
+    std::string Active() { return engine.scenes().activeScene().name; }
+    Engine engine{{BOULEVARD_ASSETS_DIR}};
+};
+
+TEST_F(SceneFlowTest, PreloaderLoadsTargetAsynchronouslyEvenWhenAskedForSync) {
+    SceneLoader::LoadScene(RkScene::GARAGE, true, false);
+    EXPECT_EQ(SceneLoader::Storage::Instance()->sceneIndex, 2);
+    EXPECT_TRUE(SceneLoader::Storage::Instance()->loadScene);
+    Frame();
+    EXPECT_EQ(Active(), "Menu") << "the preloader is loaded asynchronously";
+    Frame();
+    EXPECT_EQ(Active(), "Preloader");
+    Frame();  // the preloader starts: storage is fresh again while the target loads
+    EXPECT_EQ(SceneLoader::Storage::Instance()->sceneIndex, 0);
+    EXPECT_FALSE(SceneLoader::Storage::Instance()->loadScene);
+    EXPECT_EQ(Active(), "Preloader");
+    Frame();
+    EXPECT_EQ(Active(), "Garage");
+    EXPECT_NE(engine.Find("InGarage"), nullptr);
+}
+
+TEST_F(SceneFlowTest, TwoPreloaderLoadsInOneFrameTheSecondTargetWins) {
+    SceneLoader::LoadScene(RkScene::LEVEL_1, true, true);
+    SceneLoader::LoadScene(RkScene::LEVEL_3, true, true);
+    for (int i = 0; i < 6; ++i) Frame();
+    EXPECT_EQ(Active(), "Level_3");
+}
+
+TEST_F(SceneFlowTest, PreloaderWithNothingPendingStays) {
+    engine.scenes().LoadSceneNow("Preloader");
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(Active(), "Preloader");
+}
+
+TEST_F(SceneFlowTest, DirectLoads) {
+    SceneLoader::LoadScene(RkScene::SELECT_LEVEL, false, false);
+    Frame();
+    EXPECT_EQ(Active(), "SelectLevel");
+    SceneLoader::LoadScene(static_cast<int>(RkScene::LEVEL_2), false, true);
+    Frame();
+    EXPECT_EQ(Active(), "SelectLevel");
+    Frame();
+    EXPECT_EQ(Active(), "Level_2");
+}
+
+TEST_F(SceneFlowTest, LevelLoaderReadsTheStoredNameOrAsksForAnEmptyOne) {
+    ScopedLogCapture log;
+    auto* loader = engine.CreateGameObject("L")->AddComponent<LevelLoader>();
+    loader->readLevelFromPrefs = true;
+    Frame();
+    EXPECT_EQ(loader->levelName, "");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Scene '' couldn't be loaded because it is not in the build list"));
+    Prefs::SetString(Constants::SCENE_TO_LOAD_PREF, "Garage");
+    engine.CreateGameObject("L2")->AddComponent<LevelLoader>()->readLevelFromPrefs = true;
+    Frame();
+    Frame();
+    EXPECT_EQ(Active(), "Garage");
+}
+
+TEST(SceneTransactionTest, ExactTypeRule) {
+    auto& t = SceneTransaction::Instance();
+    t.Clear();
+    t.Put(SceneTransaction::GAME_TYPE_TAG, GameType::MULTIPLAYER_FREE_RIDE);
+    t.Put("n", int32_t{5});
+    t.Put("f", 2.5f);
+    t.Put("s", "text");
+    t.Put("pos", Vector3(1, 2, 3));
+    t.Put("nothing", nullptr);
+
+    EXPECT_EQ(t.Get(SceneTransaction::GAME_TYPE_TAG, GameType::FREE_RIDE), GameType::MULTIPLAYER_FREE_RIDE);
+    EXPECT_EQ(t.GetInt(SceneTransaction::GAME_TYPE_TAG, -1), -1) << "a GameType is not an int";
+    EXPECT_EQ(t.GetInt("n", 0), 5);
+    EXPECT_FLOAT_EQ(t.GetFloat("n", -1.f), -1.f) << "an int is not a float";
+    EXPECT_FLOAT_EQ(t.GetFloat("f", 0.f), 2.5f);
+    EXPECT_EQ(t.GetString("s", ""), "text");
+    EXPECT_EQ(t.Get("pos", Vector3(0.f)), Vector3(1, 2, 3));
+    EXPECT_EQ(t.GetInt("nothing", 7), 7) << "a stored null reads as missing";
+    EXPECT_TRUE(t.ContainsKey("nothing"));
+    EXPECT_EQ(t.GetInt("missing", 9), 9);
+
+    EXPECT_EQ(t.Pop("pos", 0.f), 0.f) << "wrong type gives the default...";
+    EXPECT_FALSE(t.ContainsKey("pos")) << "...and still removes the entry";
+    t.Put("n", int32_t{6});
+    EXPECT_EQ(t.Pop("n", 0), 6);
+    EXPECT_FALSE(t.Remove("n"));
+    EXPECT_TRUE(t.Remove("s"));
+    t.Clear();
+    EXPECT_FALSE(t.ContainsKey(SceneTransaction::GAME_TYPE_TAG));
+}
+
+TEST_F(SceneFlowTest, TransactionSurvivesSceneChanges) {
+    SceneTransaction::Instance().Put("spawn_pos", Vector3(4, 0, 2));
+    SceneLoader::LoadScene(RkScene::LEVEL_1, true, true);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(Active(), "Level_1");
+    EXPECT_EQ(SceneTransaction::Instance().Pop("spawn_pos", Vector3(0.f)), Vector3(4, 0, 2));
+}
+
+TEST_F(SceneFlowTest, EmptyCarFolderAndMissingTemplates) {
+    Engine empty{{"/nonexistent-assets"}};
+    EXPECT_TRUE(Rk::RkResources::Cars::GetAll().empty());
+    EXPECT_EQ(Rk::RkResources::Cars::Load("Nope"), nullptr);
+    EXPECT_EQ(Rk::RkResources::Locations::Load("Nope"), nullptr);
+}
+
+}  // namespace
