@@ -1,0 +1,750 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace engine {
+
+using bt::FromBt;
+using bt::ToBt;
+
+namespace {
+
+// User index of a Bullet object: what its user pointer is.
+constexpr int kColliderObject = 1;
+constexpr int kBodyObject = 2;
+
+// Contact points further apart than this do not count as touching.
+constexpr float kTouchDistance = 0.005f;
+
+struct ObjectInfo {
+    int layer = 0;
+    const Rigidbody* body = nullptr;  // attached or own body
+    bool trigger = false;
+    bool dynamic = false;  // a dynamic body (or part of one)
+    bool valid = false;
+};
+
+ObjectInfo InfoOf(const btCollisionObject* obj) {
+    ObjectInfo info;
+    if (!obj) return info;
+    if (obj->getUserIndex() == kBodyObject) {
+        auto* rb = static_cast<const Rigidbody*>(obj->getUserPointer());
+        info.layer = rb->gameObject().layer();
+        info.body = rb;
+        info.dynamic = !rb->isKinematic;
+        info.valid = true;
+    } else if (obj->getUserIndex() == kColliderObject) {
+        auto* c = static_cast<const Collider*>(obj->getUserPointer());
+        info.layer = c->gameObject().layer();
+        info.body = c->attachedRigidbody();
+        info.trigger = c->isTrigger;
+        info.dynamic = false;  // own objects are static or follow their body kinematically
+        info.valid = true;
+    }
+    return info;
+}
+
+}  // namespace
+
+struct LayerFilter : public btOverlapFilterCallback {
+    explicit LayerFilter(const PhysicsWorld& w) : world(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const ObjectInfo a = InfoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const ObjectInfo b = InfoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        if (!a.valid || !b.valid) return false;
+        if (!world.LayersMeet(a.layer, b.layer)) return false;
+        // Something has to move: static geometry never meets static geometry.
+        if (!a.body && !b.body) return false;
+        // A body does not meet its own triggers and meshes.
+        if (a.body && a.body == b.body) return false;
+        // Solid pairs need a dynamic side; triggers report any pair with a body.
+        if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic) return false;
+        return true;
+    }
+    const PhysicsWorld& world;
+};
+
+PhysicsWorld::PhysicsWorld() {
+    layerMatrix_.fill(0xFFFFFFFFu);
+    SetupWorld();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    DetachAll();
+    world_.reset();
+    filter_.reset();
+}
+
+void PhysicsWorld::SetupWorld() {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
+    world_->setGravity(ToBt(gravity_));
+    // Static geometry keeps its bounds; moved objects are refreshed one by one in SyncIn.
+    world_->setForceUpdateAllAabbs(false);
+    filter_ = std::make_unique<LayerFilter>(*this);
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+}
+
+PhysicsWorld& PhysicsWorld::Get(Engine& engine) {
+    if (auto* w = engine.GetSubsystem<PhysicsWorld>()) return *w;
+    auto w = std::make_shared<PhysicsWorld>();
+    PhysicsWorld* raw = w.get();
+    engine.RegisterSubsystem(std::move(w));
+    return *raw;
+}
+
+void PhysicsWorld::SetGravity(const Vector3& g) {
+    gravity_ = g;
+    world_->setGravity(ToBt(g));
+    for (Rigidbody* rb : bodies_)
+        if (rb->useGravity && rb->body_) rb->body_->setGravity(ToBt(g));
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::Warning("IgnoreLayerCollision: layer out of range (" + std::to_string(a) + ", " +
+                     std::to_string(b) + ")");
+        return;
+    }
+    const uint32_t bitB = 1u << b, bitA = 1u << a;
+    if (ignore) {
+        layerMatrix_[a] &= ~bitB;
+        layerMatrix_[b] &= ~bitA;
+    } else {
+        layerMatrix_[a] |= bitB;
+        layerMatrix_[b] |= bitA;
+    }
+    // Existing pairs between those layers must go (new ones are filtered as they appear).
+    if (ignore) {
+        btOverlappingPairCache* cache = world_->getPairCache();
+        btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+        for (int i = pairs.size() - 1; i >= 0; --i) {
+            btBroadphasePair& p = pairs[i];
+            const ObjectInfo ia = InfoOf(static_cast<btCollisionObject*>(p.m_pProxy0->m_clientObject));
+            const ObjectInfo ib = InfoOf(static_cast<btCollisionObject*>(p.m_pProxy1->m_clientObject));
+            if (!LayersMeet(ia.layer, ib.layer))
+                cache->removeOverlappingPair(p.m_pProxy0, p.m_pProxy1, dispatcher_.get());
+        }
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    return !LayersMeet(a, b);
+}
+
+bool PhysicsWorld::LayersMeet(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return true;
+    return (layerMatrix_[a] >> b) & 1u;
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* obj, int childIndex) {
+    if (!obj) return nullptr;
+    if (obj->getUserIndex() == kColliderObject) return static_cast<Collider*>(obj->getUserPointer());
+    if (obj->getUserIndex() == kBodyObject) {
+        auto* rb = static_cast<Rigidbody*>(obj->getUserPointer());
+        if (childIndex >= 0 && childIndex < static_cast<int>(rb->children_.size()))
+            return rb->children_[childIndex];
+        return rb->children_.empty() ? nullptr : rb->children_.front();
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::UpdateFilter(btCollisionObject& obj) const {
+    // Re-adding makes the broadphase ask the filter again for every pair of the object.
+    if (auto* body = btRigidBody::upcast(&obj)) {
+        world_->removeRigidBody(body);
+        world_->addRigidBody(body);
+    } else {
+        world_->removeCollisionObject(&obj);
+        world_->addCollisionObject(&obj);
+    }
+}
+
+// ---- colliders and bodies ----------------------------------------------------------------------
+
+namespace {
+
+Rigidbody* FindBody(const Collider& c, const PhysicsWorld& world) {
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        if (auto* rb = t->gameObject().GetComponent<Rigidbody>())
+            if (rb->world() == &world) return rb;
+    }
+    return nullptr;
+}
+
+Vector3 AbsScale(const Vector3& s) {
+    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+}  // namespace
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c.world_) return;
+    const Vector3 scale = AbsScale(c.transform().lossyScale());
+    c.shape_ = c.CreateShape(scale);
+    if (!c.shape_) return;  // the collider logged why
+    c.world_ = this;
+    c.worldSlot_ = colliders_.size();
+    colliders_.push_back(&c);
+
+    Rigidbody* rb = FindBody(c, *this);
+    if (rb && !c.isTrigger && c.canJoinBody()) {
+        rb->AttachCollider(c);
+        return;
+    }
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(c.shape_.get());
+    int flags = obj->getCollisionFlags();
+    if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (rb)
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    else if (!c.isTrigger)
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+    obj->setCollisionFlags(flags);
+    if (c.isTrigger || rb) obj->setActivationState(DISABLE_DEACTIVATION);
+    obj->setFriction(c.material.friction);
+    obj->setRestitution(c.material.bounciness);
+    obj->setUserPointer(&c);
+    obj->setUserIndex(kColliderObject);
+    c.lastPosition_ = c.transform().position();
+    c.lastRotation_ = c.transform().rotation();
+    obj->setWorldTransform(bt::Pose(c.lastPosition_, c.lastRotation_) *
+                           btTransform(btQuaternion::getIdentity(), ToBt(c.center * scale)));
+    world_->addCollisionObject(obj.get());
+    c.object_ = std::move(obj);
+    if (rb) {
+        c.body_ = rb;
+        rb->followers_.push_back(&c);
+    }
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    if (c.world_ != this) return;
+    if (c.inCompound_ && c.body_) {
+        c.body_->DetachCollider(c);
+    } else if (c.object_) {
+        world_->removeCollisionObject(c.object_.get());
+        if (c.body_) {
+            auto& f = c.body_->followers_;
+            f.erase(std::remove(f.begin(), f.end(), &c), f.end());
+        }
+    }
+    c.object_.reset();
+    c.shape_.reset();
+    c.body_ = nullptr;
+    c.inCompound_ = false;
+    c.childIndex_ = -1;
+    c.world_ = nullptr;
+    // Swap-remove from the list.
+    const size_t slot = c.worldSlot_;
+    if (slot < colliders_.size() && colliders_[slot] == &c) {
+        colliders_[slot] = colliders_.back();
+        colliders_[slot]->worldSlot_ = slot;
+        colliders_.pop_back();
+    }
+    if (dispatching_)
+        removedWhileDispatching_.emplace_back(&c);
+    else
+        PurgePairs(c, !unloading_);
+}
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+    if (rb.world_) return;
+    rb.world_ = this;
+    rb.worldSlot_ = bodies_.size();
+    bodies_.push_back(&rb);
+
+    rb.compound_ = std::make_unique<btCompoundShape>();
+    const float mass = rb.isKinematic ? 0.f : std::max(rb.mass, 1e-4f);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, rb.compound_.get(), btVector3(1, 1, 1));
+    info.m_linearSleepingThreshold = 0.05f;
+    info.m_angularSleepingThreshold = 0.05f;
+    rb.body_ = std::make_unique<btRigidBody>(info);
+    rb.body_->setUserPointer(&rb);
+    rb.body_->setUserIndex(kBodyObject);
+    Vector3 p;
+    Quaternion q;
+    rb.PoseFromObject(p, q);
+    rb.body_->setWorldTransform(bt::Pose(p, q) *
+                                btTransform(btQuaternion::getIdentity(), ToBt(rb.centerOfMass_)));
+    rb.body_->setInterpolationWorldTransform(rb.body_->getWorldTransform());
+    rb.lastPosition_ = p;
+    rb.lastRotation_ = q;
+    rb.ApplyFlags();
+    world_->addRigidBody(rb.body_.get());
+    if (!rb.useGravity) rb.body_->setGravity(btVector3(0, 0, 0));
+
+    // Colliders that are already in the world under this body now belong to it.
+    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
+        if (c->world_ != this || FindBody(*c, *this) != &rb) continue;
+        if (c->body_ == &rb) continue;
+        RemoveCollider(*c);
+        AddCollider(*c);
+    }
+    rb.UpdateMassProperties();
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+    if (rb.world_ != this) return;
+    std::vector<Collider*> members = rb.children_;
+    members.insert(members.end(), rb.followers_.begin(), rb.followers_.end());
+    for (Collider* c : members) RemoveCollider(*c);
+    world_->removeRigidBody(rb.body_.get());
+    rb.world_ = nullptr;
+    const size_t slot = rb.worldSlot_;
+    if (slot < bodies_.size() && bodies_[slot] == &rb) {
+        bodies_[slot] = bodies_.back();
+        bodies_[slot]->worldSlot_ = slot;
+        bodies_.pop_back();
+    }
+    // Colliders still on go back in, on their own or under a body further up.
+    for (Collider* c : members)
+        if (c->isActiveAndEnabled() && c->alive()) AddCollider(*c);
+}
+
+void PhysicsWorld::DetachAll() {
+    for (Rigidbody* rb : bodies_) {
+        if (rb->body_) world_->removeRigidBody(rb->body_.get());
+        rb->world_ = nullptr;
+    }
+    for (Collider* c : colliders_) {
+        if (c->object_) world_->removeCollisionObject(c->object_.get());
+        c->world_ = nullptr;
+        c->body_ = nullptr;
+        c->inCompound_ = false;
+    }
+    bodies_.clear();
+    colliders_.clear();
+    previous_.clear();
+    current_.clear();
+}
+
+// ---- stepping ----------------------------------------------------------------------------------
+
+void PhysicsWorld::OnFixedStep(float dt) {
+    if (dt <= 0) return;
+    lastDt_ = dt;
+    SyncIn(dt);
+    world_->stepSimulation(dt, 0, dt);
+    SyncOut();
+    CollectContacts();
+    Dispatch();
+    ++steps_;
+}
+
+void PhysicsWorld::SyncIn(float dt) {
+    for (Rigidbody* rb : bodies_) {
+        btRigidBody* body = rb->body_.get();
+        Vector3 p;
+        Quaternion q;
+        if (rb->hasPendingMove_) {
+            p = rb->pendingPosition_;
+            q = rb->pendingRotation_;
+            rb->hasPendingMove_ = false;
+            rb->transform().SetPositionAndRotation(p, q);
+            p = rb->transform().position();
+            q = rb->transform().rotation();
+        } else {
+            rb->PoseFromObject(p, q);
+        }
+        if (p != rb->lastPosition_ || q != rb->lastRotation_) {
+            const btTransform t =
+                bt::Pose(p, q) * btTransform(btQuaternion::getIdentity(), ToBt(rb->centerOfMass_));
+            body->setWorldTransform(t);
+            if (!rb->isKinematic) {
+                // Moved by the game: a teleport that keeps the velocity.
+                body->setInterpolationWorldTransform(t);
+                body->activate(true);
+            }
+            world_->updateSingleAabb(body);
+            rb->lastPosition_ = p;
+            rb->lastRotation_ = q;
+        }
+        rb->preStepVelocity_ = FromBt(body->getLinearVelocity());
+        rb->preStepAngularVelocity_ = FromBt(body->getAngularVelocity());
+        rb->preStepCenter_ = FromBt(body->getCenterOfMassPosition());
+        if (!rb->isKinematic && body->isActive()) {
+            if (rb->drag > 0)
+                body->setLinearVelocity(body->getLinearVelocity() * std::max(0.f, 1.f - rb->drag * dt));
+            if (rb->angularDrag > 0)
+                body->setAngularVelocity(body->getAngularVelocity() *
+                                         std::max(0.f, 1.f - rb->angularDrag * dt));
+        }
+    }
+    for (Collider* c : colliders_) {
+        if (!c->object_) continue;
+        const Transform& t = c->transform();
+        const Vector3 p = t.position();
+        const Quaternion q = t.rotation();
+        if (p == c->lastPosition_ && q == c->lastRotation_) continue;
+        const Vector3 scale = AbsScale(t.lossyScale());
+        c->object_->setWorldTransform(bt::Pose(p, q) *
+                                      btTransform(btQuaternion::getIdentity(), ToBt(c->center * scale)));
+        world_->updateSingleAabb(c->object_.get());
+        c->lastPosition_ = p;
+        c->lastRotation_ = q;
+    }
+}
+
+void PhysicsWorld::SyncOut() {
+    for (Rigidbody* rb : bodies_) {
+        if (rb->isKinematic) continue;
+        btRigidBody* body = rb->body_.get();
+        if (!body->isActive()) continue;
+        const btTransform t =
+            body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-rb->centerOfMass_));
+        Transform& tr = rb->transform();
+        tr.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+        rb->lastPosition_ = tr.position();
+        rb->lastRotation_ = tr.rotation();
+    }
+}
+
+void PhysicsWorld::CollectContacts() {
+    current_.clear();
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int np = m->getNumContacts();
+        if (np == 0) continue;
+        int touching = 0;
+        Vector3 pointSum(0.f), normalSum(0.f);
+        float impulse = 0;
+        for (int j = 0; j < np; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() > kTouchDistance) continue;
+            ++touching;
+            pointSum += FromBt(pt.getPositionWorldOnB());
+            normalSum += FromBt(pt.m_normalWorldOnB);
+            impulse += pt.getAppliedImpulse();
+        }
+        if (!touching) continue;
+        const btManifoldPoint& first = m->getContactPoint(0);
+        Collider* ca = ColliderOf(m->getBody0(), first.m_index0);
+        Collider* cb = ColliderOf(m->getBody1(), first.m_index1);
+        if (!ca || !cb || ca == cb) continue;
+        Pair pair;
+        const bool swap = ca->instanceId() > cb->instanceId();
+        pair.a = swap ? cb : ca;
+        pair.b = swap ? ca : cb;
+        pair.key[0] = pair.a.raw()->instanceId();
+        pair.key[1] = pair.b.raw()->instanceId();
+        pair.trigger = ca->isTrigger || cb->isTrigger;
+        pair.point = pointSum / static_cast<float>(touching);
+        // Bullet's normal points from B to A; store it pointing towards `a`.
+        Vector3 nrm = normalSum;
+        const float len = glm::length(nrm);
+        nrm = len > 1e-6f ? nrm / len : Vector3(0, 1, 0);
+        pair.normalA = swap ? -nrm : nrm;
+        pair.impulse = impulse;
+        pair.isNew = false;
+        current_.push_back(std::move(pair));
+    }
+    auto less = [](const Pair& x, const Pair& y) {
+        return x.key[0] != y.key[0] ? x.key[0] < y.key[0] : x.key[1] < y.key[1];
+    };
+    std::sort(current_.begin(), current_.end(), less);
+    // One entry per collider pair.
+    size_t w = 0;
+    for (size_t r = 0; r < current_.size(); ++r) {
+        if (w > 0 && current_[w - 1].key[0] == current_[r].key[0] &&
+            current_[w - 1].key[1] == current_[r].key[1]) {
+            current_[w - 1].impulse += current_[r].impulse;
+            continue;
+        }
+        if (w != r) current_[w] = std::move(current_[r]);
+        ++w;
+    }
+    current_.resize(w);
+    // Compare with the previous step: new pairs, and pairs that ended.
+    exits_.clear();
+    size_t i = 0, j = 0;
+    while (i < current_.size() || j < previous_.size()) {
+        if (j >= previous_.size() || (i < current_.size() && less(current_[i], previous_[j]))) {
+            current_[i++].isNew = true;
+        } else if (i >= current_.size() || less(previous_[j], current_[i])) {
+            exits_.push_back(j++);
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+}
+
+namespace {
+
+Vector3 PointVelocity(const Collider& c, const Vector3& point) {
+    const Rigidbody* rb = c.attachedRigidbody();
+    return rb ? rb->GetPointVelocityBeforeStep(point) : Vector3(0.f);
+}
+
+template <class F>
+void ForEachReceiver(Collider& self, F&& f) {
+    GameObject& go = self.gameObject();
+    auto deliver = [&](GameObject& target) {
+        if (!target.activeInHierarchy()) return;
+        const auto& comps = target.components();
+        for (size_t k = 0; k < comps.size(); ++k) f(*comps[k]);
+    };
+    deliver(go);
+    if (Rigidbody* rb = self.attachedRigidbody())
+        if (&rb->gameObject() != &go) deliver(rb->gameObject());
+}
+
+}  // namespace
+
+void PhysicsWorld::SendTrigger(int kind, Collider& self, Collider& other) {
+    ForEachReceiver(self, [&](Component& comp) {
+        if (!other.alive()) return;
+        if (kind == 0)
+            comp.OnTriggerEnter(other);
+        else if (kind == 1)
+            comp.OnTriggerStay(other);
+        else
+            comp.OnTriggerExit(other);
+    });
+}
+
+void PhysicsWorld::SendCollisionEnter(Collider& self, Collider& other, const Collision& collision) {
+    ForEachReceiver(self, [&](Component& comp) {
+        if (other.alive()) comp.OnCollisionEnter(collision);
+    });
+}
+
+void PhysicsWorld::Dispatch() {
+    dispatching_ = true;
+    auto live = [](const Pair& p) { return p.a && p.b && p.a->inWorld() && p.b->inWorld(); };
+
+    // Contact listeners and collision enter.
+    for (const Pair& p : current_) {
+        if (p.trigger || !live(p)) continue;
+        for (int side = 0; side < 2; ++side) {
+            Collider& self = side == 0 ? *p.a : *p.b;
+            Collider& other = side == 0 ? *p.b : *p.a;
+            const Vector3 normal = side == 0 ? p.normalA : -p.normalA;
+            Rigidbody* rb = self.attachedRigidbody();
+            if (rb && rb->contactListener()) {
+                ContactReport r;
+                r.thisCollider = &self;
+                r.otherCollider = &other;
+                r.point = p.point;
+                r.normal = normal;
+                r.relativeVelocity = PointVelocity(other, p.point) - PointVelocity(self, p.point);
+                r.impulse = p.impulse;
+                r.isNew = p.isNew;
+                rb->contactListener()->OnContact(r);
+            }
+        }
+    }
+    for (const Pair& p : current_) {
+        if (p.trigger || !p.isNew) continue;
+        for (int side = 0; side < 2; ++side) {
+            if (!live(p)) break;
+            Collider& self = side == 0 ? *p.a : *p.b;
+            Collider& other = side == 0 ? *p.b : *p.a;
+            Collision col;
+            col.collider = &other;
+            col.rigidbody = other.attachedRigidbody();
+            col.gameObject = &other.gameObject();
+            col.transform = &other.transform();
+            col.relativeVelocity = PointVelocity(other, p.point) - PointVelocity(self, p.point);
+            const Vector3 normal = side == 0 ? p.normalA : -p.normalA;
+            col.impulse = normal * p.impulse;
+            ContactPoint cp;
+            cp.point = p.point;
+            cp.normal = normal;
+            cp.thisCollider = &self;
+            cp.otherCollider = &other;
+            col.contacts.push_back(cp);
+            SendCollisionEnter(self, other, col);
+        }
+    }
+    // Triggers: enter, then stay for everything inside (including what just entered), then exit.
+    for (const Pair& p : current_) {
+        if (!p.trigger || !p.isNew || !live(p)) continue;
+        SendTrigger(0, *p.a, *p.b);
+        if (live(p)) SendTrigger(0, *p.b, *p.a);
+    }
+    for (const Pair& p : current_) {
+        if (!p.trigger || !live(p)) continue;
+        SendTrigger(1, *p.a, *p.b);
+        if (live(p)) SendTrigger(1, *p.b, *p.a);
+    }
+    for (size_t idx : exits_) {
+        const Pair& p = previous_[idx];
+        if (!p.trigger || !p.a || !p.b) continue;
+        if (p.a->inWorld()) SendTrigger(2, *p.a, *p.b);
+        if (p.a && p.b && p.b->inWorld()) SendTrigger(2, *p.b, *p.a);
+    }
+    dispatching_ = false;
+    previous_.swap(current_);
+    current_.clear();
+    exits_.clear();
+    // Colliders that left during the callbacks end their pairs now.
+    while (!removedWhileDispatching_.empty()) {
+        Ref<Collider> c = removedWhileDispatching_.back();
+        removedWhileDispatching_.pop_back();
+        if (c) PurgePairs(*c, !unloading_);
+    }
+}
+
+void PhysicsWorld::PurgePairs(Collider& c, bool notify) {
+    const uint64_t id = c.instanceId();
+    std::vector<Pair> gone;
+    auto it = std::remove_if(previous_.begin(), previous_.end(), [&](Pair& p) {
+        if (p.key[0] != id && p.key[1] != id) return false;
+        gone.push_back(p);
+        return true;
+    });
+    previous_.erase(it, previous_.end());
+    if (!notify) return;
+    for (Pair& p : gone) {
+        if (!p.trigger) continue;
+        Collider* other = p.key[0] == id ? p.b.get() : p.a.get();
+        if (other && other->inWorld()) SendTrigger(2, *other, c);
+    }
+}
+
+void PhysicsWorld::OnSceneUnloading() {
+    unloading_ = true;
+    previous_.clear();
+    current_.clear();
+}
+
+void PhysicsWorld::OnSceneLoaded() {
+    unloading_ = false;
+}
+
+// ---- ray casts ---------------------------------------------------------------------------------
+
+namespace {
+
+struct RayCallback : public btCollisionWorld::RayResultCallback {
+    btVector3 from, to;
+    float length = 0;
+    int mask = kAllLayers;
+    bool skipTriggers = false;
+    const Rigidbody* ignore = nullptr;
+    bool closestOnly = true;
+    RaycastHit best;
+    bool found = false;
+    std::vector<RaycastHit>* all = nullptr;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (obj->getUserIndex() == kBodyObject)
+            return static_cast<const Rigidbody*>(obj->getUserPointer()) != ignore;
+        if (obj->getUserIndex() != kColliderObject) return false;
+        auto* c = static_cast<const Collider*>(obj->getUserPointer());
+        if (ignore && c->attachedRigidbody() == ignore) return false;
+        if (skipTriggers && c->isTrigger) return false;
+        return LayerInMask(mask, c->gameObject().layer());
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int child = -1;
+        if (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1)
+            child = r.m_localShapeInfo->m_triangleIndex;
+        Collider* c = PhysicsWorld::ColliderOf(r.m_collisionObject, child);
+        if (!c) return m_closestHitFraction;
+        if (skipTriggers && c->isTrigger) return m_closestHitFraction;
+        if (!LayerInMask(mask, c->gameObject().layer())) return m_closestHitFraction;
+        const btVector3 normal =
+            normalInWorldSpace ? r.m_hitNormalLocal
+                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        RaycastHit hit;
+        hit.collider = c;
+        hit.distance = r.m_hitFraction * length;
+        hit.point = FromBt(from.lerp(to, r.m_hitFraction));
+        hit.normal = FromBt(normal.fuzzyZero() ? normal : normal.normalized());
+        if (closestOnly) {
+            if (!found || hit.distance < best.distance) best = hit;
+            found = true;
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            return r.m_hitFraction;
+        }
+        found = true;
+        for (RaycastHit& h : *all) {
+            if (h.collider == c) {
+                if (hit.distance < h.distance) h = hit;
+                return m_closestHitFraction;
+            }
+        }
+        all->push_back(hit);
+        return m_closestHitFraction;  // keep going: every hit counts
+    }
+};
+
+bool PrepareRay(const Vector3& origin, const Vector3& direction, float maxDistance, RayCallback& cb) {
+    const float len = glm::length(direction);
+    if (!(len > 1e-9f) || !(maxDistance > 0)) return false;
+    const float dist = std::min(maxDistance, 1.0e5f);
+    const Vector3 dir = direction / len;
+    cb.from = ToBt(origin);
+    cb.to = ToBt(origin + dir * dist);
+    cb.length = dist;
+    return true;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                           const Rigidbody* ignore) const {
+    RayCallback cb;
+    if (!PrepareRay(origin, direction, maxDistance, cb)) return false;
+    cb.mask = layerMask;
+    cb.skipTriggers = triggers == QueryTriggerInteraction::Ignore;
+    cb.ignore = ignore;
+    world_->rayTest(cb.from, cb.to, cb);
+    if (!cb.found) return false;
+    hit = cb.best;
+    return true;
+}
+
+size_t PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& out,
+                                float maxDistance, int layerMask, QueryTriggerInteraction triggers) const {
+    out.clear();
+    RayCallback cb;
+    if (!PrepareRay(origin, direction, maxDistance, cb)) return 0;
+    cb.mask = layerMask;
+    cb.skipTriggers = triggers == QueryTriggerInteraction::Ignore;
+    cb.closestOnly = false;
+    cb.all = &out;
+    world_->rayTest(cb.from, cb.to, cb);
+    std::sort(out.begin(), out.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return out.size();
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                                 float maxDistance, int layerMask,
+                                                 QueryTriggerInteraction triggers) const {
+    std::vector<RaycastHit> out;
+    RaycastAll(origin, direction, out, maxDistance, layerMask, triggers);
+    return out;
+}
+
+// ---- RaycastHit --------------------------------------------------------------------------------
+
+Rigidbody* RaycastHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
+Transform* RaycastHit::transform() const {
+    return collider ? &collider->transform() : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+using namespace engine;
+
+namespace {
+
+// Counts the physics callbacks its object receives.
+class Probe : public Behaviour {
+  public:
+    int enters = 0, stays = 0, exits = 0, collisions = 0;
+    std::vector<std::string> log;
+    Collision lastCollision;
+    void OnTriggerEnter(Collider& c) override {
+        ++enters;
+        log.push_back("enter " + c.gameObject().name());
+    }
+    void OnTriggerStay(Collider&) override { ++stays; }
+    void OnTriggerExit(Collider& c) override {
+        ++exits;
+        log.push_back("exit " + c.gameObject().name());
+    }
+    void OnCollisionEnter(const Collision& c) override {
+        ++collisions;
+        lastCollision = c;
+    }
+};
+
+struct PhysicsFixture : ::testing::Test {
+    Engine engine;
+    PhysicsWorld& world = PhysicsWorld::Get(engine);
+
+    GameObject* Box(const std::string& name, Vector3 pos, Vector3 size, bool trigger = false) {
+        GameObject* go = engine.CreateGameObject(name);
+        go->transform().SetPosition(pos);
+        auto* box = go->AddComponent<BoxCollider>();
+        box->size = size;
+        box->isTrigger = trigger;
+        box->Rebuild();
+        return go;
+    }
+    Rigidbody* Body(GameObject* go, float mass, bool kinematic = false) {
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->SetMass(mass);
+        rb->SetIsKinematic(kinematic);
+        return rb;
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) engine.Step(engine.time().fixedDeltaTime);
+    }
+};
+
+TEST_F(PhysicsFixture, DynamicBoxFallsAndRestsOnTheGroundReportingOneCollision) {
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* crate = Box("Crate", {0, 3, 0}, {1, 1, 1});
+    Body(crate, 10);
+    auto* probe = crate->AddComponent<Probe>();
+    Steps(150);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.03f);
+    EXPECT_EQ(probe->collisions, 1);
+    EXPECT_EQ(probe->lastCollision.gameObject->name(), "Ground");
+    EXPECT_GT(probe->lastCollision.relativeVelocity.y, 5.f);  // the ground came up at ~7 m/s
+    EXPECT_EQ(world.bodyCount(), 1u);
+}
+
+TEST_F(PhysicsFixture, TriggerReportsEnterEveryStepStayAndExit) {
+    GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    auto* zoneProbe = zone->AddComponent<Probe>();
+    GameObject* mover = Box("Mover", {-5, 0, 0}, {0.5f, 0.5f, 0.5f});
+    Rigidbody* rb = Body(mover, 1, true);
+    auto* moverProbe = mover->AddComponent<Probe>();
+    // Walk through the zone at 5 m/s (0.1 m per step): inside for about 25 steps.
+    for (int i = 0; i < 100; ++i) {
+        mover->transform().SetPosition({-5.f + 0.1f * i, 0, 0});
+        Steps(1);
+    }
+    EXPECT_EQ(zoneProbe->enters, 1);
+    EXPECT_EQ(zoneProbe->exits, 1);
+    EXPECT_NEAR(zoneProbe->stays, 25, 3);
+    EXPECT_EQ(moverProbe->enters, 1);  // both sides hear about it
+    EXPECT_EQ(moverProbe->exits, 1);
+    EXPECT_EQ(zoneProbe->log, (std::vector<std::string>{"enter Mover", "exit Mover"}));
+    (void)rb;
+}
+
+TEST_F(PhysicsFixture, DeactivatingAnObjectInsideATriggerReportsExitAndReactivatingEntersAgain) {
+    GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+    auto* probe = zone->AddComponent<Probe>();
+    GameObject* car = Box("Car", {0, 0, 0}, {1, 1, 1});
+    Body(car, 1, true);
+    Steps(3);
+    ASSERT_EQ(probe->enters, 1);
+    car->SetActive(false);
+    EXPECT_EQ(probe->exits, 1);
+    const int staysBefore = probe->stays;
+    Steps(3);
+    EXPECT_EQ(probe->stays, staysBefore);
+    car->SetActive(true);
+    Steps(2);
+    EXPECT_EQ(probe->enters, 2);
+}
+
+TEST_F(PhysicsFixture, StaticGeometryNeverMeetsStaticTriggers) {
+    GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+    auto* probe = zone->AddComponent<Probe>();
+    Box("Wall", {0, 0, 0}, {1, 1, 1});
+    Steps(5);
+    EXPECT_EQ(probe->enters + probe->stays, 0);
+}
+
+TEST_F(PhysicsFixture, RaycastAllReturnsEveryHitNearestFirstAndCanSkipTriggersAndLayers) {
+    Box("Far", {0, 0, 10}, {1, 1, 1});
+    Box("Near", {0, 0, 3}, {1, 1, 1});
+    Box("Sensor", {0, 0, 6}, {1, 1, 1}, true);
+    GameObject* other = Box("OtherLayer", {0, 0, 8}, {1, 1, 1});
+    other->SetLayer(5);
+    GameObject* moving = Box("Moving", {0, 0, 1.5f}, {0.5f, 0.5f, 0.5f});
+    Body(moving, 1);
+    moving->GetComponent<Rigidbody>()->SetUseGravity(false);
+
+    auto names = [](const std::vector<RaycastHit>& hits) {
+        std::vector<std::string> out;
+        for (auto& h : hits) out.push_back(h.collider->gameObject().name());
+        return out;
+    };
+    auto all = world.RaycastAll({0, 0, 0}, {0, 0, 1}, 20.f);
+    EXPECT_EQ(names(all), (std::vector<std::string>{"Moving", "Near", "Sensor", "OtherLayer", "Far"}));
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_NEAR(all[1].distance, 2.5f, 1e-3f);
+    EXPECT_NEAR(all[1].normal.z, -1.f, 1e-3f);
+    EXPECT_EQ(all[0].rigidbody(), moving->GetComponent<Rigidbody>());
+
+    auto solid = world.RaycastAll({0, 0, 0}, {0, 0, 1}, 20.f, ~(1 << 5), QueryTriggerInteraction::Ignore);
+    EXPECT_EQ(names(solid), (std::vector<std::string>{"Moving", "Near", "Far"}));
+
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, hit, 20.f, kAllLayers, QueryTriggerInteraction::Collide,
+                              moving->GetComponent<Rigidbody>()));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Near");
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, hit, 1.0f));  // too short
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 0}, hit, 10.f));  // no direction
+}
+
+TEST_F(PhysicsFixture, IgnoredLayerPairLetsABodyFallThrough) {
+    GameObject* ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    ground->SetLayer(3);
+    GameObject* ball = engine.CreateGameObject("Ball");
+    ball->SetLayer(7);
+    ball->transform().SetPosition({0, 2, 0});
+    ball->AddComponent<SphereCollider>();
+    Body(ball, 1);
+    world.IgnoreLayerCollision(3, 7);
+    EXPECT_TRUE(world.GetIgnoreLayerCollision(7, 3));
+    Steps(60);
+    EXPECT_LT(ball->transform().position().y, -2.f);
+}
+
+TEST_F(PhysicsFixture, BodiesLeaveTheWorldWhenDisabledAndFollowTheirTransformWhenMoved) {
+    Box("Ground", {0, -0.5f, 0}, {50, 1, 50});
+    GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    Rigidbody* rb = Body(crate, 5);
+    Steps(5);
+    EXPECT_EQ(world.bodyCount(), 1u);
+    rb->SetEnabled(false);
+    EXPECT_EQ(world.bodyCount(), 0u);
+    EXPECT_EQ(world.colliderCount(), 2u);  // the crate's box is static geometry now
+    rb->SetEnabled(true);
+    // A teleport by the game is taken over by the body.
+    crate->transform().SetPosition({10, 0.5f, 0});
+    Steps(5);
+    EXPECT_NEAR(crate->transform().position().x, 10.f, 1e-3f);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsFixture, ForcesImpulsesAndFrozenRotation) {
+    GameObject* go = engine.CreateGameObject("Puck");
+    go->AddComponent<SphereCollider>();
+    Rigidbody* rb = Body(go, 2);
+    rb->SetUseGravity(false);
+    rb->AddForce({4, 0, 0}, ForceMode::Impulse);  // 2 m/s at once
+    EXPECT_NEAR(rb->velocity().x, 2.f, 1e-4f);
+    rb->AddForce({0, 0, 10}, ForceMode::Force);  // 5 m/s² for one step
+    Steps(1);
+    EXPECT_NEAR(rb->velocity().z, 5.f * engine.time().fixedDeltaTime, 1e-4f);
+    EXPECT_NEAR(go->transform().position().x, 2.f * engine.time().fixedDeltaTime, 1e-3f);
+
+    rb->SetFreezeRotation(true);
+    rb->AddTorque({0, 50, 0}, ForceMode::Impulse);
+    Steps(5);
+    EXPECT_NEAR(glm::length(rb->angularVelocity()), 0.f, 1e-5f);
+
+    const Vector3 pv = rb->GetPointVelocity(rb->worldCenterOfMass() + Vector3(0, 1, 0));
+    EXPECT_NEAR(pv.x, rb->velocity().x, 1e-4f);
+}
+
+}  // namespace
