@@ -4,6 +4,12 @@
 
 namespace engine::render {
 
+Mesh::~Mesh() {
+    if (glVao) GpuGarbage::Push(GpuGarbage::Kind::VertexArray, glVao);
+    if (glVbo) GpuGarbage::Push(GpuGarbage::Kind::Buffer, glVbo);
+    if (glIbo) GpuGarbage::Push(GpuGarbage::Kind::Buffer, glIbo);
+}
+
 void Mesh::RecalculateNormals() {
     normals.assign(positions.size(), Vector3(0.f));
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
@@ -24,6 +30,7 @@ void Mesh::RecalculateNormals() {
 void Mesh::RecalculateBounds() {
     if (positions.empty()) {
         boundsMin = boundsMax = Vector3(0.f);
+        boundsVersion = version;
         return;
     }
     boundsMin = boundsMax = positions.front();
@@ -31,6 +38,7 @@ void Mesh::RecalculateBounds() {
         boundsMin = glm::min(boundsMin, p);
         boundsMax = glm::max(boundsMax, p);
     }
+    boundsVersion = version;
 }
 
 }  // namespace engine::render

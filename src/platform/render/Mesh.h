@@ -8,11 +8,17 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/GpuHandle.h"
 
 namespace engine::render {
 
 class Mesh {
-public:
+  public:
+    Mesh() = default;
+    Mesh(const Mesh&) = default;
+    Mesh& operator=(const Mesh&) = default;
+    ~Mesh();
+
     std::string name;
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;   // empty: computed by RecalculateNormals
@@ -34,8 +40,10 @@ public:
     Vector3 boundsMin{0.f}, boundsMax{0.f};
     uint64_t version = 1;
     // Renderer-private handles.
-    uint32_t glVao = 0, glVbo = 0, glIbo = 0;
-    uint64_t uploadedVersion = 0;
+    // Renderer-private handles (a copy starts without them and is uploaded on its own).
+    GpuHandle<uint32_t> glVao = 0, glVbo = 0, glIbo = 0;
+    GpuStamp uploadedVersion = 0;
+    uint64_t boundsVersion = 0;  // `version` the bounds were last computed for
 };
 
 }  // namespace engine::render

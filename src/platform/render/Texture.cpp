@@ -2,7 +2,12 @@
 
 namespace engine::render {
 
-std::shared_ptr<Texture> Texture::FromRGBA(int width, int height, std::vector<uint8_t> rgba, std::string name) {
+Texture::~Texture() {
+    if (glHandle) GpuGarbage::Push(GpuGarbage::Kind::Texture, glHandle);
+}
+
+std::shared_ptr<Texture> Texture::FromRGBA(int width, int height, std::vector<uint8_t> rgba,
+                                           std::string name) {
     auto t = std::make_shared<Texture>();
     t->width_ = width;
     t->height_ = height;

@@ -7,24 +7,37 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/GpuHandle.h"
+
 namespace engine::render {
 
 class Texture {
-public:
-    static std::shared_ptr<Texture> FromRGBA(int width, int height, std::vector<uint8_t> rgba, std::string name = {});
+  public:
+    static std::shared_ptr<Texture> FromRGBA(int width, int height, std::vector<uint8_t> rgba,
+                                             std::string name = {});
 
     int width() const { return width_; }
     int height() const { return height_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
-    std::vector<uint8_t>& mutablePixels() { ++version_; return pixels_; }
+    std::vector<uint8_t>& mutablePixels() {
+        ++version_;
+        return pixels_;
+    }
     uint64_t version() const { return version_; }
     const std::string& name() const { return name_; }
 
-    // Renderer-private handle (0 until uploaded).
-    uint32_t glHandle = 0;
-    uint64_t uploadedVersion = 0;
+    ~Texture();
 
-private:
+    // Sampling: clamp to the edge (atlases, UI pictures) instead of repeating.
+    bool clamp = false;
+    // Content drawn by the renderer itself (render textures): never uploaded from `pixels`.
+    bool gpuOnly = false;
+
+    // Renderer-private handle (0 until uploaded).
+    GpuHandle<uint32_t> glHandle = 0;
+    GpuStamp uploadedVersion = 0;
+
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;

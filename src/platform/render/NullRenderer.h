@@ -1,0 +1,21 @@
+#pragma once
+// The renderer with no GPU (tests, headless without EGL): it draws nothing but still culls every
+// camera's view, so visibility callbacks and isVisible behave as with a real renderer.
+
+#include "platform/render/RenderSystem.h"
+
+namespace engine::render {
+
+class NullRenderer : public RenderSystem {
+  public:
+    NullRenderer(Engine& engine, const RendererOptions& options = {}) : RenderSystem(engine, options) {}
+    const char* name() const override { return "null"; }
+
+  protected:
+    void RenderFrame(const std::vector<Camera*>& cameras) override;
+
+  private:
+    std::vector<Visible> visible_;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,52 @@
+#pragma once
+// Per-engine registry of what the renderers draw: enabled cameras, lights and mesh renderers, the
+// render settings, the 2D overlay and the screen size. Renderers (GL or null) read it each frame.
+
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Overlay2D.h"
+#include "platform/render/RenderSettings.h"
+
+namespace engine::render {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class RenderSystem;
+
+class RenderWorld : public Subsystem {
+  public:
+    // Created on first use.
+    static RenderWorld& Of(Engine& engine);
+
+    RenderSettings settings;
+    // Filled by the UI each frame (before the renderer runs), drawn over the 3D view in order.
+    Overlay2D overlay;
+    // The size of the screen (window drawable or off-screen frame) in pixels.
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    // The renderer drawing this engine's frames, or none.
+    RenderSystem* renderer = nullptr;
+
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Light*>& lights() const { return lights_; }
+    const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+
+    void Add(Camera* c) { cameras_.push_back(c); }
+    void Remove(Camera* c);
+    void Add(Light* l) { lights_.push_back(l); }
+    void Remove(Light* l);
+    void Add(MeshRenderer* r);
+    void Remove(MeshRenderer* r);
+
+    void OnSceneUnloading() override;
+    int order() const override { return -1000; }
+
+  private:
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<MeshRenderer*> renderers_;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,106 @@
+#include "platform/system/Application.h"
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/GLRenderer.h"
+#include "platform/render/RenderWorld.h"
+
+namespace engine {
+
+namespace {
+
+bool g_headless = false;
+int g_sleepTimeout = Application::kSystemSetting;
+
+bool StartsWithNoCase(const std::string& s, const char* prefix) {
+    size_t i = 0;
+    for (; prefix[i]; ++i)
+        if (i >= s.size() || std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
+void ApplySleepPolicy() {
+    Engine* e = Engine::Current();
+    if (!e) return;
+    auto* gl = dynamic_cast<render::GLRenderer*>(render::RenderWorld::Of(*e).renderer);
+    if (gl) gl->SetSleepAllowed(g_sleepTimeout != Application::kNeverSleep);
+}
+
+}  // namespace
+
+bool Application::IsOpenableUrl(const std::string& url) {
+    if (url.empty() || url.size() > 2048) return false;
+    for (unsigned char c : url)
+        if (c < 0x21 || c == 0x7F) return false;  // no spaces or control characters
+    if (StartsWithNoCase(url, "https://") || StartsWithNoCase(url, "http://")) {
+        const size_t hostStart = url.find("//") + 2;
+        return hostStart < url.size() && url[hostStart] != '/';
+    }
+    return StartsWithNoCase(url, "mailto:") && url.size() > 7;
+}
+
+bool Application::OpenURL(const std::string& url) {
+    if (!IsOpenableUrl(url)) {
+        Log::Error("OpenURL: refused link \"" + url.substr(0, 200) + "\"");
+        return false;
+    }
+    if (g_headless) {
+        Log::Info("OpenURL: " + url);
+        return true;
+    }
+    // Double fork so the opener is not left as our child; the link is one argument.
+    const pid_t child = fork();
+    if (child < 0) {
+        Log::Error("OpenURL: cannot start the link opener");
+        return false;
+    }
+    if (child == 0) {
+        const pid_t grandchild = fork();
+        if (grandchild == 0) {
+            setsid();
+            char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+            execvp("xdg-open", argv);
+            _exit(127);
+        }
+        _exit(grandchild < 0 ? 1 : 0);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        Log::Error("OpenURL: cannot start the link opener");
+        return false;
+    }
+    Log::Info("OpenURL: " + url);
+    return true;
+}
+
+void Application::Quit() {
+    if (Engine* e = Engine::Current()) e->RequestQuit();
+}
+
+void Application::SetSleepTimeout(int value) {
+    g_sleepTimeout = value;
+    ApplySleepPolicy();
+}
+
+int Application::sleepTimeout() {
+    return g_sleepTimeout;
+}
+
+void Application::SetHeadless(bool headless) {
+    g_headless = headless;
+}
+bool Application::headless() {
+    return g_headless;
+}
+
+}  // namespace engine
