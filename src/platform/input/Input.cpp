@@ -45,13 +45,15 @@ bool Input::anyKeyDown() const {
 
 const Touch* Input::FindTouch(int fingerId) const {
     for (auto& t : touches_)
-        if (t.fingerId == fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
+        if (t.fingerId == fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+            return &t;
     return nullptr;
 }
 
 Touch* Input::FindTouchMutable(int fingerId) {
     for (auto& t : touches_)
-        if (t.fingerId == fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
+        if (t.fingerId == fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+            return &t;
     return nullptr;
 }
 
@@ -102,9 +104,15 @@ void Input::MouseTo(Vector2 p) {
 void Input::Apply(const InputEvent& e) {
     using T = InputEvent::Type;
     switch (e.type) {
-        case T::KeyDown: Press(keys_[Index(e.key)]); break;
-        case T::KeyUp: Release(keys_[Index(e.key)]); break;
-        case T::Text: inputString_ += e.text; break;
+        case T::KeyDown:
+            Press(keys_[Index(e.key)]);
+            break;
+        case T::KeyUp:
+            Release(keys_[Index(e.key)]);
+            break;
+        case T::Text:
+            inputString_ += e.text;
+            break;
         case T::PointerMove:
             mousePresent_ = true;
             MouseTo(e.position);
@@ -123,10 +131,13 @@ void Input::Apply(const InputEvent& e) {
             MouseTo(e.position);
             Release(mouse_[static_cast<size_t>(e.button)]);
             const Touch* t = FindTouch(kMouseFinger);
-            if (e.button == MouseButton::Left && t && t->fromMouse) TouchEnded(kMouseFinger, e.position, TouchPhase::Ended);
+            if (e.button == MouseButton::Left && t && t->fromMouse)
+                TouchEnded(kMouseFinger, e.position, TouchPhase::Ended);
             break;
         }
-        case T::Wheel: scroll_ += e.value; break;
+        case T::Wheel:
+            scroll_ += e.value;
+            break;
         case T::TouchDown:
             TouchBegan(e.id, e.position, false);
             if (simulateMouseWithTouch && primaryFinger_ < 0) {
@@ -152,10 +163,18 @@ void Input::Apply(const InputEvent& e) {
             acceleration_ = e.vector;
             tiltFromSensor_ = true;
             break;
-        case T::GamepadButtonDown: Press(pad_[static_cast<size_t>(e.gamepadButton)]); break;
-        case T::GamepadButtonUp: Release(pad_[static_cast<size_t>(e.gamepadButton)]); break;
-        case T::GamepadAxisMove: axes_[static_cast<size_t>(e.axis)] = std::clamp(e.value, -1.f, 1.f); break;
-        case T::GamepadConnected: gamepadConnected_ = true; break;
+        case T::GamepadButtonDown:
+            Press(pad_[static_cast<size_t>(e.gamepadButton)]);
+            break;
+        case T::GamepadButtonUp:
+            Release(pad_[static_cast<size_t>(e.gamepadButton)]);
+            break;
+        case T::GamepadAxisMove:
+            axes_[static_cast<size_t>(e.axis)] = std::clamp(e.value, -1.f, 1.f);
+            break;
+        case T::GamepadConnected:
+            gamepadConnected_ = true;
+            break;
         case T::GamepadDisconnected:
             gamepadConnected_ = false;
             for (auto& b : pad_) Release(b);
@@ -164,7 +183,8 @@ void Input::Apply(const InputEvent& e) {
         case T::Resize:
             if (e.position.x > 0 && e.position.y > 0) screenSize_ = e.position;
             break;
-        case T::Quit: break;
+        case T::Quit:
+            break;
     }
 }
 

@@ -30,7 +30,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     // Starts a new frame: edge flags clear, ended touches go, deltas reset.
     void BeginFrame();
     void Apply(const InputEvent& e);
@@ -83,7 +83,7 @@ public:
     // Drops every held key, button and finger (focus lost, scene reset).
     void ReleaseAll();
 
-private:
+  private:
     struct Button {
         bool held = false, down = false, up = false;
     };

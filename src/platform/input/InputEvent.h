@@ -18,18 +18,18 @@ struct InputEvent {
         PointerMove,  // mouse moved to `position`
         PointerDown,  // mouse `button` pressed at `position`
         PointerUp,
-        Wheel,        // scroll by `value` (positive: away from the user)
-        TouchDown,    // finger `id` touched at `position`
+        Wheel,      // scroll by `value` (positive: away from the user)
+        TouchDown,  // finger `id` touched at `position`
         TouchMove,
         TouchUp,
         TouchCancel,
-        Tilt,         // device acceleration in g (`vector`)
+        Tilt,  // device acceleration in g (`vector`)
         GamepadButtonDown,
         GamepadButtonUp,
         GamepadAxisMove,  // `axis` to `value` (-1..1, triggers 0..1)
         GamepadConnected,
         GamepadDisconnected,
-        Resize,       // screen size changed to `position` (width, height)
+        Resize,  // screen size changed to `position` (width, height)
         Quit,
     };
 
@@ -44,16 +44,44 @@ struct InputEvent {
     float value = 0;
     std::string text;
 
-    static InputEvent KeyDownEvent(Key k) { InputEvent e; e.type = Type::KeyDown; e.key = k; return e; }
-    static InputEvent KeyUpEvent(Key k) { InputEvent e; e.type = Type::KeyUp; e.key = k; return e; }
-    static InputEvent TextEvent(std::string t) { InputEvent e; e.type = Type::Text; e.text = std::move(t); return e; }
+    static InputEvent KeyDownEvent(Key k) {
+        InputEvent e;
+        e.type = Type::KeyDown;
+        e.key = k;
+        return e;
+    }
+    static InputEvent KeyUpEvent(Key k) {
+        InputEvent e;
+        e.type = Type::KeyUp;
+        e.key = k;
+        return e;
+    }
+    static InputEvent TextEvent(std::string t) {
+        InputEvent e;
+        e.type = Type::Text;
+        e.text = std::move(t);
+        return e;
+    }
     static InputEvent Pointer(Type t, Vector2 p, MouseButton b = MouseButton::Left) {
-        InputEvent e; e.type = t; e.position = p; e.button = b; return e;
+        InputEvent e;
+        e.type = t;
+        e.position = p;
+        e.button = b;
+        return e;
     }
     static InputEvent TouchEvent(Type t, int finger, Vector2 p) {
-        InputEvent e; e.type = t; e.id = finger; e.position = p; return e;
+        InputEvent e;
+        e.type = t;
+        e.id = finger;
+        e.position = p;
+        return e;
     }
-    static InputEvent TiltEvent(Vector3 g) { InputEvent e; e.type = Type::Tilt; e.vector = g; return e; }
+    static InputEvent TiltEvent(Vector3 g) {
+        InputEvent e;
+        e.type = Type::Tilt;
+        e.vector = g;
+        return e;
+    }
 };
 
 }  // namespace engine::input

@@ -44,10 +44,14 @@ bool ParseInt(std::string_view s, int64_t& out) {
 }
 
 bool ParseButton(std::string_view s, MouseButton& out) {
-    if (s == "left") out = MouseButton::Left;
-    else if (s == "right") out = MouseButton::Right;
-    else if (s == "middle") out = MouseButton::Middle;
-    else return false;
+    if (s == "left")
+        out = MouseButton::Left;
+    else if (s == "right")
+        out = MouseButton::Right;
+    else if (s == "middle")
+        out = MouseButton::Middle;
+    else
+        return false;
     return true;
 }
 
@@ -87,9 +91,12 @@ InputScript InputScript::Parse(std::string_view text, const std::string& where) 
             ++script.errors_;
         };
         if (w[0] == "coords") {
-            if (w.size() == 2 && w[1] == "top-left") flipY = true;
-            else if (w.size() == 2 && w[1] == "bottom-left") flipY = false;
-            else fail("expected 'coords top-left' or 'coords bottom-left'");
+            if (w.size() == 2 && w[1] == "top-left")
+                flipY = true;
+            else if (w.size() == 2 && w[1] == "bottom-left")
+                flipY = false;
+            else
+                fail("expected 'coords top-left' or 'coords bottom-left'");
             if (nl == text.size()) break;
             continue;
         }
@@ -97,45 +104,69 @@ InputScript InputScript::Parse(std::string_view text, const std::string& where) 
         e.flipY = flipY;
         if (w[0][0] == 'f') {
             int64_t f = 0;
-            if (!ParseInt(w[0].substr(1), f) || f < 0) { fail("bad frame number"); continue; }
+            if (!ParseInt(w[0].substr(1), f) || f < 0) {
+                fail("bad frame number");
+                continue;
+            }
             e.byFrame = true;
             e.frame = f;
         } else if (!ParseNumber(w[0], e.time) || e.time < 0) {
             fail("bad time");
             continue;
         }
-        if (w.size() < 2) { fail("missing event"); continue; }
+        if (w.size() < 2) {
+            fail("missing event");
+            continue;
+        }
         const std::string_view kind = w[1];
         const size_t n = w.size();
-        auto xy = [&](size_t i, Vector2& p) { return n > i + 1 && ParseFloat(w[i], p.x) && ParseFloat(w[i + 1], p.y); };
+        auto xy = [&](size_t i, Vector2& p) {
+            return n > i + 1 && ParseFloat(w[i], p.x) && ParseFloat(w[i + 1], p.y);
+        };
         bool ok = true;
         Entry second;  // the "up" half of tap/click
         bool hasSecond = false;
         if (kind == "key" && n == 4) {
             Key k;
-            if (!ParseKey(w[3], k)) { fail("unknown key"); continue; }
-            if (w[2] == "down") e.event = InputEvent::KeyDownEvent(k);
-            else if (w[2] == "up") e.event = InputEvent::KeyUpEvent(k);
+            if (!ParseKey(w[3], k)) {
+                fail("unknown key");
+                continue;
+            }
+            if (w[2] == "down")
+                e.event = InputEvent::KeyDownEvent(k);
+            else if (w[2] == "up")
+                e.event = InputEvent::KeyUpEvent(k);
             else if (w[2] == "tap") {
                 e.event = InputEvent::KeyDownEvent(k);
                 second = e;
                 second.event = InputEvent::KeyUpEvent(k);
                 hasSecond = true;
-            } else ok = false;
+            } else
+                ok = false;
         } else if (kind == "text" && n >= 3) {
             e.event = InputEvent::TextEvent(std::string(RestAfter(line, 2)));
         } else if (kind == "pointer" && (n == 5 || n == 6)) {
             Vector2 p;
             MouseButton b = MouseButton::Left;
-            if (!xy(3, p) || (n == 6 && !ParseButton(w[5], b))) { fail("bad pointer arguments"); continue; }
-            if (w[2] == "move") e.event = InputEvent::Pointer(T::PointerMove, p, b);
-            else if (w[2] == "down") e.event = InputEvent::Pointer(T::PointerDown, p, b);
-            else if (w[2] == "up") e.event = InputEvent::Pointer(T::PointerUp, p, b);
-            else ok = false;
+            if (!xy(3, p) || (n == 6 && !ParseButton(w[5], b))) {
+                fail("bad pointer arguments");
+                continue;
+            }
+            if (w[2] == "move")
+                e.event = InputEvent::Pointer(T::PointerMove, p, b);
+            else if (w[2] == "down")
+                e.event = InputEvent::Pointer(T::PointerDown, p, b);
+            else if (w[2] == "up")
+                e.event = InputEvent::Pointer(T::PointerUp, p, b);
+            else
+                ok = false;
         } else if (kind == "click" && (n == 4 || n == 5)) {
             Vector2 p;
             MouseButton b = MouseButton::Left;
-            if (!xy(2, p) || (n == 5 && !ParseButton(w[4], b))) { fail("bad click arguments"); continue; }
+            if (!xy(2, p) || (n == 5 && !ParseButton(w[4], b))) {
+                fail("bad click arguments");
+                continue;
+            }
             e.event = InputEvent::Pointer(T::PointerDown, p, b);
             second = e;
             second.event = InputEvent::Pointer(T::PointerUp, p, b);
@@ -143,24 +174,43 @@ InputScript InputScript::Parse(std::string_view text, const std::string& where) 
         } else if (kind == "touch" && n == 6) {
             int64_t id = 0;
             Vector2 p;
-            if (!ParseInt(w[3], id) || id < 0 || id > 1000 || !xy(4, p)) { fail("bad touch arguments"); continue; }
+            if (!ParseInt(w[3], id) || id < 0 || id > 1000 || !xy(4, p)) {
+                fail("bad touch arguments");
+                continue;
+            }
             T t;
-            if (w[2] == "down") t = T::TouchDown;
-            else if (w[2] == "move") t = T::TouchMove;
-            else if (w[2] == "up") t = T::TouchUp;
-            else if (w[2] == "cancel") t = T::TouchCancel;
-            else { fail("unknown touch action"); continue; }
+            if (w[2] == "down")
+                t = T::TouchDown;
+            else if (w[2] == "move")
+                t = T::TouchMove;
+            else if (w[2] == "up")
+                t = T::TouchUp;
+            else if (w[2] == "cancel")
+                t = T::TouchCancel;
+            else {
+                fail("unknown touch action");
+                continue;
+            }
             e.event = InputEvent::TouchEvent(t, static_cast<int>(id), p);
         } else if (kind == "tilt" && n == 5) {
             Vector3 g;
-            if (!ParseFloat(w[2], g.x) || !ParseFloat(w[3], g.y) || !ParseFloat(w[4], g.z)) { fail("bad tilt"); continue; }
+            if (!ParseFloat(w[2], g.x) || !ParseFloat(w[3], g.y) || !ParseFloat(w[4], g.z)) {
+                fail("bad tilt");
+                continue;
+            }
             e.event = InputEvent::TiltEvent(g);
         } else if (kind == "wheel" && n == 3) {
             e.event.type = T::Wheel;
-            if (!ParseFloat(w[2], e.event.value)) { fail("bad wheel amount"); continue; }
+            if (!ParseFloat(w[2], e.event.value)) {
+                fail("bad wheel amount");
+                continue;
+            }
         } else if (kind == "pad" && n >= 3) {
             if ((w[2] == "down" || w[2] == "up") && n == 4) {
-                if (!ParseGamepadButton(w[3], e.event.gamepadButton)) { fail("unknown gamepad button"); continue; }
+                if (!ParseGamepadButton(w[3], e.event.gamepadButton)) {
+                    fail("unknown gamepad button");
+                    continue;
+                }
                 e.event.type = w[2] == "down" ? T::GamepadButtonDown : T::GamepadButtonUp;
             } else if (w[2] == "axis" && n == 5) {
                 if (!ParseGamepadAxis(w[3], e.event.axis) || !ParseFloat(w[4], e.event.value)) {
@@ -172,13 +222,17 @@ InputScript InputScript::Parse(std::string_view text, const std::string& where) 
                 e.event.type = T::GamepadConnected;
             } else if (w[2] == "disconnect" && n == 3) {
                 e.event.type = T::GamepadDisconnected;
-            } else ok = false;
+            } else
+                ok = false;
         } else if (kind == "quit" && n == 2) {
             e.event.type = T::Quit;
         } else {
             ok = false;
         }
-        if (!ok) { fail("unknown event or wrong number of arguments"); continue; }
+        if (!ok) {
+            fail("unknown event or wrong number of arguments");
+            continue;
+        }
         script.entries_.push_back(e);
         if (hasSecond) {
             second.deferOneFrame = true;
@@ -204,9 +258,9 @@ bool InputScript::Load(const std::string& path, InputScript& out) {
 InputEvent InputScript::Resolve(const Entry& e, float screenHeight) const {
     InputEvent ev = e.event;
     using T = InputEvent::Type;
-    const bool positional = ev.type == T::PointerMove || ev.type == T::PointerDown || ev.type == T::PointerUp ||
-                            ev.type == T::TouchDown || ev.type == T::TouchMove || ev.type == T::TouchUp ||
-                            ev.type == T::TouchCancel;
+    const bool positional = ev.type == T::PointerMove || ev.type == T::PointerDown ||
+                            ev.type == T::PointerUp || ev.type == T::TouchDown || ev.type == T::TouchMove ||
+                            ev.type == T::TouchUp || ev.type == T::TouchCancel;
     if (positional && e.flipY) ev.position.y = screenHeight - ev.position.y;
     return ev;
 }
@@ -218,8 +272,10 @@ void InputScript::Poll(double time, int64_t frame, float screenHeight, std::vect
         const Entry& e = entries_[next_];
         const bool due = e.byFrame ? frame >= e.frame : time + 1e-9 >= e.time;
         if (!due) break;
-        if (e.deferOneFrame) deferred_.push_back(e);
-        else out.push_back(Resolve(e, screenHeight));
+        if (e.deferOneFrame)
+            deferred_.push_back(e);
+        else
+            out.push_back(Resolve(e, screenHeight));
         ++next_;
     }
 }

@@ -34,12 +34,12 @@
 namespace engine::input {
 
 class InputScript {
-public:
+  public:
     struct Entry {
         bool byFrame = false;
         double time = 0;
         int64_t frame = 0;
-        bool flipY = true;        // coordinates were written from the top edge
+        bool flipY = true;           // coordinates were written from the top edge
         bool deferOneFrame = false;  // second half of a tap or click
         InputEvent event;
     };
@@ -57,7 +57,7 @@ public:
     // game's bottom-left ones.
     void Poll(double time, int64_t frame, float screenHeight, std::vector<InputEvent>& out);
 
-private:
+  private:
     InputEvent Resolve(const Entry& e, float screenHeight) const;
     std::vector<Entry> entries_;
     std::vector<Entry> deferred_;

@@ -18,76 +18,150 @@ Key FromScancode(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12)
         return static_cast<Key>(static_cast<int>(Key::F1) + (s - SDL_SCANCODE_F1));
     switch (s) {
-        case SDL_SCANCODE_0: return Key::Alpha0;
-        case SDL_SCANCODE_SPACE: return Key::Space;
+        case SDL_SCANCODE_0:
+            return Key::Alpha0;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return Key::Return;
+        case SDL_SCANCODE_KP_ENTER:
+            return Key::Return;
         case SDL_SCANCODE_ESCAPE:
-        case SDL_SCANCODE_AC_BACK: return Key::Escape;
-        case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-        case SDL_SCANCODE_TAB: return Key::Tab;
-        case SDL_SCANCODE_DELETE: return Key::Delete;
-        case SDL_SCANCODE_INSERT: return Key::Insert;
-        case SDL_SCANCODE_HOME: return Key::Home;
-        case SDL_SCANCODE_END: return Key::End;
-        case SDL_SCANCODE_PAGEUP: return Key::PageUp;
-        case SDL_SCANCODE_PAGEDOWN: return Key::PageDown;
-        case SDL_SCANCODE_LEFT: return Key::LeftArrow;
-        case SDL_SCANCODE_RIGHT: return Key::RightArrow;
-        case SDL_SCANCODE_UP: return Key::UpArrow;
-        case SDL_SCANCODE_DOWN: return Key::DownArrow;
-        case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-        case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-        case SDL_SCANCODE_LCTRL: return Key::LeftControl;
-        case SDL_SCANCODE_RCTRL: return Key::RightControl;
-        case SDL_SCANCODE_LALT: return Key::LeftAlt;
-        case SDL_SCANCODE_RALT: return Key::RightAlt;
-        case SDL_SCANCODE_MINUS: return Key::Minus;
-        case SDL_SCANCODE_EQUALS: return Key::Equals;
-        case SDL_SCANCODE_COMMA: return Key::Comma;
-        case SDL_SCANCODE_PERIOD: return Key::Period;
-        case SDL_SCANCODE_SLASH: return Key::Slash;
-        default: return Key::None;
+        case SDL_SCANCODE_AC_BACK:
+            return Key::Escape;
+        case SDL_SCANCODE_BACKSPACE:
+            return Key::Backspace;
+        case SDL_SCANCODE_TAB:
+            return Key::Tab;
+        case SDL_SCANCODE_DELETE:
+            return Key::Delete;
+        case SDL_SCANCODE_INSERT:
+            return Key::Insert;
+        case SDL_SCANCODE_HOME:
+            return Key::Home;
+        case SDL_SCANCODE_END:
+            return Key::End;
+        case SDL_SCANCODE_PAGEUP:
+            return Key::PageUp;
+        case SDL_SCANCODE_PAGEDOWN:
+            return Key::PageDown;
+        case SDL_SCANCODE_LEFT:
+            return Key::LeftArrow;
+        case SDL_SCANCODE_RIGHT:
+            return Key::RightArrow;
+        case SDL_SCANCODE_UP:
+            return Key::UpArrow;
+        case SDL_SCANCODE_DOWN:
+            return Key::DownArrow;
+        case SDL_SCANCODE_LSHIFT:
+            return Key::LeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return Key::RightShift;
+        case SDL_SCANCODE_LCTRL:
+            return Key::LeftControl;
+        case SDL_SCANCODE_RCTRL:
+            return Key::RightControl;
+        case SDL_SCANCODE_LALT:
+            return Key::LeftAlt;
+        case SDL_SCANCODE_RALT:
+            return Key::RightAlt;
+        case SDL_SCANCODE_MINUS:
+            return Key::Minus;
+        case SDL_SCANCODE_EQUALS:
+            return Key::Equals;
+        case SDL_SCANCODE_COMMA:
+            return Key::Comma;
+        case SDL_SCANCODE_PERIOD:
+            return Key::Period;
+        case SDL_SCANCODE_SLASH:
+            return Key::Slash;
+        default:
+            return Key::None;
     }
 }
 
 bool FromSdlButton(Uint8 b, MouseButton& out) {
-    if (b == SDL_BUTTON_LEFT) out = MouseButton::Left;
-    else if (b == SDL_BUTTON_RIGHT) out = MouseButton::Right;
-    else if (b == SDL_BUTTON_MIDDLE) out = MouseButton::Middle;
-    else return false;
+    if (b == SDL_BUTTON_LEFT)
+        out = MouseButton::Left;
+    else if (b == SDL_BUTTON_RIGHT)
+        out = MouseButton::Right;
+    else if (b == SDL_BUTTON_MIDDLE)
+        out = MouseButton::Middle;
+    else
+        return false;
     return true;
 }
 
 bool FromSdlPad(Uint8 b, GamepadButton& out) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: out = GamepadButton::South; return true;
-        case SDL_CONTROLLER_BUTTON_B: out = GamepadButton::East; return true;
-        case SDL_CONTROLLER_BUTTON_X: out = GamepadButton::West; return true;
-        case SDL_CONTROLLER_BUTTON_Y: out = GamepadButton::North; return true;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = GamepadButton::LeftShoulder; return true;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = GamepadButton::RightShoulder; return true;
-        case SDL_CONTROLLER_BUTTON_BACK: out = GamepadButton::Back; return true;
-        case SDL_CONTROLLER_BUTTON_START: out = GamepadButton::Start; return true;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: out = GamepadButton::LeftStick; return true;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: out = GamepadButton::RightStick; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: out = GamepadButton::DPadUp; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = GamepadButton::DPadDown; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = GamepadButton::DPadLeft; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = GamepadButton::DPadRight; return true;
-        default: return false;
+        case SDL_CONTROLLER_BUTTON_A:
+            out = GamepadButton::South;
+            return true;
+        case SDL_CONTROLLER_BUTTON_B:
+            out = GamepadButton::East;
+            return true;
+        case SDL_CONTROLLER_BUTTON_X:
+            out = GamepadButton::West;
+            return true;
+        case SDL_CONTROLLER_BUTTON_Y:
+            out = GamepadButton::North;
+            return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            out = GamepadButton::LeftShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            out = GamepadButton::RightShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            out = GamepadButton::Back;
+            return true;
+        case SDL_CONTROLLER_BUTTON_START:
+            out = GamepadButton::Start;
+            return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            out = GamepadButton::LeftStick;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            out = GamepadButton::RightStick;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            out = GamepadButton::DPadUp;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            out = GamepadButton::DPadDown;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            out = GamepadButton::DPadLeft;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            out = GamepadButton::DPadRight;
+            return true;
+        default:
+            return false;
     }
 }
 
 bool FromSdlAxis(Uint8 a, GamepadAxis& out) {
     switch (a) {
-        case SDL_CONTROLLER_AXIS_LEFTX: out = GamepadAxis::LeftX; return true;
-        case SDL_CONTROLLER_AXIS_LEFTY: out = GamepadAxis::LeftY; return true;
-        case SDL_CONTROLLER_AXIS_RIGHTX: out = GamepadAxis::RightX; return true;
-        case SDL_CONTROLLER_AXIS_RIGHTY: out = GamepadAxis::RightY; return true;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: out = GamepadAxis::LeftTrigger; return true;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: out = GamepadAxis::RightTrigger; return true;
-        default: return false;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            out = GamepadAxis::LeftX;
+            return true;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            out = GamepadAxis::LeftY;
+            return true;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            out = GamepadAxis::RightX;
+            return true;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            out = GamepadAxis::RightY;
+            return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            out = GamepadAxis::LeftTrigger;
+            return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            out = GamepadAxis::RightTrigger;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -170,8 +244,10 @@ void InputSystem::EmulateTilt(float dt) {
 void InputSystem::PollSdl() {
     if (!sdl_) {
         sdl_ = std::make_unique<Sdl>();
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) sdl_->controllerInit = true;
-        else Log::Warning(std::string("Gamepads unavailable: ") + SDL_GetError());
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+            sdl_->controllerInit = true;
+        else
+            Log::Warning(std::string("Gamepads unavailable: ") + SDL_GetError());
         SDL_StartTextInput();
     }
     const float h = state_.screenSize().y;
@@ -181,15 +257,22 @@ void InputSystem::PollSdl() {
     while (SDL_PollEvent(&ev)) {
         using T = InputEvent::Type;
         switch (ev.type) {
-            case SDL_QUIT: Dispatch(InputEvent{.type = T::Quit}); break;
+            case SDL_QUIT:
+                Dispatch(InputEvent{.type = T::Quit});
+                break;
             case SDL_KEYDOWN:
                 if (!ev.key.repeat) Dispatch(InputEvent::KeyDownEvent(FromScancode(ev.key.keysym.scancode)));
                 break;
-            case SDL_KEYUP: Dispatch(InputEvent::KeyUpEvent(FromScancode(ev.key.keysym.scancode))); break;
-            case SDL_TEXTINPUT: Dispatch(InputEvent::TextEvent(ev.text.text)); break;
+            case SDL_KEYUP:
+                Dispatch(InputEvent::KeyUpEvent(FromScancode(ev.key.keysym.scancode)));
+                break;
+            case SDL_TEXTINPUT:
+                Dispatch(InputEvent::TextEvent(ev.text.text));
+                break;
             case SDL_MOUSEMOTION:
                 if (ev.motion.which != SDL_TOUCH_MOUSEID)
-                    Dispatch(InputEvent::Pointer(T::PointerMove, flip(float(ev.motion.x), float(ev.motion.y))));
+                    Dispatch(
+                        InputEvent::Pointer(T::PointerMove, flip(float(ev.motion.x), float(ev.motion.y))));
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
@@ -212,7 +295,9 @@ void InputSystem::PollSdl() {
                 const int id = sdl_->FingerId(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
                 if (id < 0) break;
                 const Vector2 p(ev.tfinger.x * size.x, (1.f - ev.tfinger.y) * size.y);
-                const T t = ev.type == SDL_FINGERDOWN ? T::TouchDown : ev.type == SDL_FINGERUP ? T::TouchUp : T::TouchMove;
+                const T t = ev.type == SDL_FINGERDOWN ? T::TouchDown
+                            : ev.type == SDL_FINGERUP ? T::TouchUp
+                                                      : T::TouchMove;
                 Dispatch(InputEvent::TouchEvent(t, id, p));
                 if (t == T::TouchUp) sdl_->fingers.erase(ev.tfinger.fingerId);
                 break;
@@ -246,7 +331,7 @@ void InputSystem::PollSdl() {
                 if (!FromSdlAxis(ev.caxis.axis, e.axis)) break;
                 e.type = T::GamepadAxisMove;
                 float v = static_cast<float>(ev.caxis.value) / 32767.f;
-                if (std::fabs(v) < 0.15f) v = 0;  // stick dead zone
+                if (std::fabs(v) < 0.15f) v = 0;                                            // stick dead zone
                 if (e.axis == GamepadAxis::LeftY || e.axis == GamepadAxis::RightY) v = -v;  // up is +
                 e.value = v;
                 Dispatch(e);
@@ -262,7 +347,8 @@ void InputSystem::PollSdl() {
                     state_.ReleaseAll();
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

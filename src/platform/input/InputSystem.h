@@ -19,14 +19,14 @@
 namespace engine::input {
 
 struct InputOptions {
-    bool pollSdl = true;         // read SDL's event queue when SDL video is initialised
-    bool emulateTilt = true;     // tilt from keys / gamepad while no sensor reported
-    float tiltMax = 0.6f;        // g at full emulated tilt
-    float tiltSpeed = 2.5f;      // g per second the emulated tilt moves
+    bool pollSdl = true;      // read SDL's event queue when SDL video is initialised
+    bool emulateTilt = true;  // tilt from keys / gamepad while no sensor reported
+    float tiltMax = 0.6f;     // g at full emulated tilt
+    float tiltSpeed = 2.5f;   // g per second the emulated tilt moves
 };
 
 class InputSystem : public Subsystem {
-public:
+  public:
     explicit InputSystem(Engine& engine, InputOptions options = {});
     ~InputSystem() override;
 
@@ -50,7 +50,7 @@ public:
     void OnSceneUnloading() override {}
     int order() const override { return -100; }
 
-private:
+  private:
     void PollSdl();
     void EmulateTilt(float dt);
     void Dispatch(const InputEvent& e);

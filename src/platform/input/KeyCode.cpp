@@ -8,20 +8,22 @@ namespace engine::input {
 namespace {
 
 constexpr std::array<const char*, static_cast<size_t>(Key::Count)> kKeyNames = {
-    "None",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U",
-    "V", "W", "X", "Y", "Z",
-    "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9",
-    "Space", "Return", "Escape", "Backspace", "Tab", "Delete", "Insert", "Home", "End", "PageUp", "PageDown",
-    "LeftArrow", "RightArrow", "UpArrow", "DownArrow",
-    "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
-    "Minus", "Equals", "Comma", "Period", "Slash",
+    "None",       "A",        "B",         "C",         "D",          "E",           "F",
+    "G",          "H",        "I",         "J",         "K",          "L",           "M",
+    "N",          "O",        "P",         "Q",         "R",          "S",           "T",
+    "U",          "V",        "W",         "X",         "Y",          "Z",           "Alpha0",
+    "Alpha1",     "Alpha2",   "Alpha3",    "Alpha4",    "Alpha5",     "Alpha6",      "Alpha7",
+    "Alpha8",     "Alpha9",   "Space",     "Return",    "Escape",     "Backspace",   "Tab",
+    "Delete",     "Insert",   "Home",      "End",       "PageUp",     "PageDown",    "LeftArrow",
+    "RightArrow", "UpArrow",  "DownArrow", "LeftShift", "RightShift", "LeftControl", "RightControl",
+    "LeftAlt",    "RightAlt", "F1",        "F2",        "F3",         "F4",          "F5",
+    "F6",         "F7",       "F8",        "F9",        "F10",        "F11",         "F12",
+    "Minus",      "Equals",   "Comma",     "Period",    "Slash",
 };
 
 constexpr std::array<const char*, static_cast<size_t>(GamepadButton::Count)> kButtonNames = {
-    "South", "East", "West", "North", "LeftShoulder", "RightShoulder", "Back", "Start",
-    "LeftStick", "RightStick", "DPadUp", "DPadDown", "DPadLeft", "DPadRight",
+    "South", "East",      "West",       "North",  "LeftShoulder", "RightShoulder", "Back",
+    "Start", "LeftStick", "RightStick", "DPadUp", "DPadDown",     "DPadLeft",      "DPadRight",
 };
 
 constexpr std::array<const char*, static_cast<size_t>(GamepadAxis::Count)> kAxisNames = {
@@ -49,9 +51,10 @@ bool ParseKey(std::string_view name, Key& out) {
         Key key;
     };
     static constexpr Alias kAliases[] = {
-        {"Left", Key::LeftArrow}, {"Right", Key::RightArrow}, {"Up", Key::UpArrow}, {"Down", Key::DownArrow},
-        {"Enter", Key::Return},   {"Esc", Key::Escape},       {"Back", Key::Escape}, {"Shift", Key::LeftShift},
-        {"Ctrl", Key::LeftControl}, {"Control", Key::LeftControl}, {"Alt", Key::LeftAlt},
+        {"Left", Key::LeftArrow},      {"Right", Key::RightArrow}, {"Up", Key::UpArrow},
+        {"Down", Key::DownArrow},      {"Enter", Key::Return},     {"Esc", Key::Escape},
+        {"Back", Key::Escape},         {"Shift", Key::LeftShift},  {"Ctrl", Key::LeftControl},
+        {"Control", Key::LeftControl}, {"Alt", Key::LeftAlt},
     };
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
         out = static_cast<Key>(static_cast<int>(Key::Alpha0) + (name[0] - '0'));
@@ -76,8 +79,10 @@ const char* GamepadButtonName(GamepadButton b) {
 }
 
 bool ParseGamepadButton(std::string_view name, GamepadButton& out) {
-    static constexpr std::pair<const char*, GamepadButton> kAliases[] = {
-        {"A", GamepadButton::South}, {"B", GamepadButton::East}, {"X", GamepadButton::West}, {"Y", GamepadButton::North}};
+    static constexpr std::pair<const char*, GamepadButton> kAliases[] = {{"A", GamepadButton::South},
+                                                                         {"B", GamepadButton::East},
+                                                                         {"X", GamepadButton::West},
+                                                                         {"Y", GamepadButton::North}};
     for (size_t i = 0; i < kButtonNames.size(); ++i)
         if (EqualsIgnoreCase(name, kButtonNames[i])) {
             out = static_cast<GamepadButton>(i);

@@ -123,8 +123,14 @@ TEST(InputScript, ParsesTimedEventsAndFlipsTopLeftCoordinates) {
 TEST(InputScript, MalformedLinesAreLoggedAndSkipped) {
     ScopedLogCapture log;
     const char* bad[] = {
-        "x key down A",  "1 key down NoSuchKey", "1 pointer down 10", "1 touch down -1 0 0",
-        "1 tilt a b c",  "1 explode",            "-2 quit",           "f 1 quit",
+        "x key down A",
+        "1 key down NoSuchKey",
+        "1 pointer down 10",
+        "1 touch down -1 0 0",
+        "1 tilt a b c",
+        "1 explode",
+        "-2 quit",
+        "f 1 quit",
         "1 pointer down nan 3",
     };
     for (const char* line : bad) {
@@ -134,7 +140,8 @@ TEST(InputScript, MalformedLinesAreLoggedAndSkipped) {
         EXPECT_EQ(s.errorCount(), 1u);
         EXPECT_EQ(s.entries().size(), 2u);
     }
-    EXPECT_TRUE(log.Contains(LogLevel::Error, std::string("bad.script:2: unknown key: 1 key down NoSuchKey")));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, std::string("bad.script:2: unknown key: 1 key down NoSuchKey")));
     InputScript s;
     EXPECT_FALSE(InputScript::Load("/nonexistent/input.script", s));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Input script not found: /nonexistent/input.script"));

@@ -1,0 +1,80 @@
+#include "platform/ui/RectTransform.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Canvas.h"
+
+namespace engine::ui {
+
+void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
+    t.Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+RectTransform* RectTransform::parentRect() const {
+    Transform* p = transform().parent();
+    return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+}
+
+Canvas* RectTransform::canvas() const {
+    for (const Transform* t = &transform(); t; t = t->parent())
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>()) return c;
+    return nullptr;
+}
+
+Vector2 RectTransform::size() const {
+    if (const Canvas* c = gameObject().GetComponent<Canvas>();
+        c && c->isRootCanvas() && c->renderMode == RenderMode::ScreenSpaceOverlay)
+        return c->size();
+    const RectTransform* parent = parentRect();
+    const Vector2 parentSize = parent ? parent->size() : Vector2(0.f);
+    return parentSize * (anchorMax - anchorMin) + sizeDelta;
+}
+
+Rect RectTransform::rect() const {
+    const Vector2 s = size();
+    return {-pivot * s, (Vector2(1.f) - pivot) * s};
+}
+
+void RectTransform::UpdateLayout() {
+    if (const Canvas* c = gameObject().GetComponent<Canvas>(); c && c->isRootCanvas()) {
+        if (c->renderMode == RenderMode::ScreenSpaceOverlay) {
+            const float s = c->scaleFactor();
+            const Vector2 screen = c->screenSize();
+            transform().SetLocalPosition(Vector3(screen * 0.5f, 0.f));
+            transform().SetLocalScale(Vector3(s, s, 1.f));
+            transform().SetLocalRotation(IdentityRotation());
+        }
+    } else if (const RectTransform* parent = parentRect()) {
+        const Rect pr = parent->rect();
+        const Vector2 ps = pr.size();
+        const Vector2 aMin = pr.min + anchorMin * ps;
+        const Vector2 aMax = pr.min + anchorMax * ps;
+        const Vector2 reference = aMin + (aMax - aMin) * pivot;
+        const Vector2 p = reference + anchoredPosition;
+        transform().SetLocalPosition(Vector3(p, transform().localPosition().z));
+    } else {
+        transform().SetLocalPosition(Vector3(anchoredPosition, transform().localPosition().z));
+    }
+    for (Transform* child : transform().children())
+        if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>()) rt->UpdateLayout();
+}
+
+void RectTransform::GetWorldCorners(Vector3 out[4]) const {
+    const Rect r = rect();
+    const Matrix4 m = transform().localToWorldMatrix();
+    const Vector2 local[4] = {r.min, {r.min.x, r.max.y}, r.max, {r.max.x, r.min.y}};
+    for (int i = 0; i < 4; ++i) out[i] = Vector3(m * Vector4(local[i], 0.f, 1.f));
+}
+
+Vector2 RectTransform::ScreenToLocal(Vector2 screen) const {
+    // Screen-space canvases live in the z = 0 plane, so the inverse world matrix maps directly.
+    const Matrix4 inv = transform().worldToLocalMatrix();
+    const Vector4 p = inv * Vector4(screen, 0.f, 1.f);
+    return Vector2(p.x, p.y);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,424 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/input/InputSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+
+namespace engine::ui {
+namespace {
+
+template <class I>
+bool HasHandler(const GameObject& go) {
+    for (const auto& c : go.components())
+        if (dynamic_cast<I*>(c.get()) && c->isActiveAndEnabled()) return true;
+    return false;
+}
+
+// The first object from `go` up whose components handle I.
+template <class I>
+GameObject* GetEventHandler(GameObject* go) {
+    for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent()) {
+        GameObject& o = t->gameObject();
+        if (o.activeInHierarchy() && HasHandler<I>(o)) return &o;
+    }
+    return nullptr;
+}
+
+// Calls every handler of I on the object; handlers may destroy or disable each other meanwhile.
+template <class I, class F>
+bool Execute(GameObject* go, F&& fn) {
+    if (!go) return false;
+    std::vector<std::pair<Ref<Component>, I*>> handlers;
+    for (const auto& c : go->components())
+        if (I* h = dynamic_cast<I*>(c.get()); h && c->isActiveAndEnabled()) handlers.emplace_back(c.get(), h);
+    for (auto& [ref, h] : handlers)
+        if (ref && ref->isActiveAndEnabled()) fn(*h);
+    return !handlers.empty();
+}
+
+template <class I, class F>
+GameObject* ExecuteHierarchy(GameObject* start, F&& fn) {
+    GameObject* go = GetEventHandler<I>(start);
+    if (go) Execute<I>(go, fn);
+    return go;
+}
+
+std::vector<GameObject*> Chain(GameObject* go) {
+    std::vector<GameObject*> out;
+    for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent()) out.push_back(&t->gameObject());
+    return out;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine, UiOptions options)
+    : engine_(engine),
+      options_(options),
+      screenSize_(options.screenSize),
+      overlay_(std::make_shared<render::Overlay2D>()) {
+    if (auto* in = input::InputSystem::Find(engine_)) {
+        in->SetScreenSize(screenSize_.x, screenSize_.y);
+        lastInputScreen_ = screenSize_;
+    }
+}
+
+UiSystem::~UiSystem() = default;
+
+Vector2 UiSystem::ScreenSize(const Engine& engine) {
+    const UiSystem* ui = Find(engine);
+    return ui ? ui->screenSize_ : Vector2(1280.f, 720.f);
+}
+
+void UiSystem::SetScreenSize(Vector2 size) {
+    if (size.x <= 0 || size.y <= 0) return;
+    screenSize_ = size;
+    if (auto* in = input::InputSystem::Find(engine_)) {
+        in->SetScreenSize(size.x, size.y);
+        lastInputScreen_ = size;
+    }
+    Layout();
+}
+
+void UiSystem::SetOverlay(std::shared_ptr<render::Overlay2D> overlay) {
+    overlay_ = overlay ? std::move(overlay) : std::make_shared<render::Overlay2D>();
+}
+
+namespace {
+
+std::vector<Canvas*> RootCanvases(const Engine& engine) {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : Canvas::Active(engine))
+        if (c->isActiveAndEnabled() && c->isRootCanvas() && c->renderMode == RenderMode::ScreenSpaceOverlay)
+            roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return roots;
+}
+
+}  // namespace
+
+void UiSystem::Layout() {
+    for (Canvas* c : RootCanvases(engine_)) c->Drive();
+    itemsValid_ = false;
+}
+
+void UiSystem::Collect(std::vector<DrawItem>& items, render::Overlay2D* draw) {
+    items.clear();
+    DrawContext ctx;
+    ctx.overlay = draw;
+    ctx.screenHeight = screenSize_.y;
+    struct Visitor {
+        std::vector<DrawItem>& items;
+        DrawContext& ctx;
+        void Visit(Transform& t, float alpha, bool blocks) {
+            GameObject& go = t.gameObject();
+            if (!go.activeSelf()) return;
+            const bool savedClip = ctx.hasClip;
+            const Vector2 savedMin = ctx.clipMin, savedMax = ctx.clipMax;
+            for (const auto& c : go.components()) {
+                if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled()) {
+                    if (g->ignoreParentGroups) {
+                        alpha = 1.f;
+                        blocks = true;
+                    }
+                    alpha *= Clamp01(g->alpha);
+                    blocks = blocks && g->blocksRaycasts;
+                } else if (auto* m = dynamic_cast<RectMask2D*>(c.get()); m && m->enabled()) {
+                    if (auto* rt = go.GetComponent<RectTransform>())
+                        ctx.ClipTo(ElementFrame::Of(*rt), rt->rect());
+                }
+            }
+            for (const auto& c : go.components()) {
+                auto* g = dynamic_cast<Graphic*>(c.get());
+                if (!g || !g->isActiveAndEnabled()) continue;
+                items.push_back({Ref<Graphic>(g), blocks});
+                if (ctx.overlay) {
+                    ctx.alpha = alpha;
+                    g->Draw(ctx);
+                }
+            }
+            for (Transform* child : t.children()) Visit(*child, alpha, blocks);
+            ctx.hasClip = savedClip;
+            ctx.clipMin = savedMin;
+            ctx.clipMax = savedMax;
+        }
+    } visitor{items, ctx};
+    for (Canvas* c : RootCanvases(engine_)) {
+        if (!c->gameObject().activeInHierarchy()) continue;
+        visitor.Visit(c->transform(), 1.f, true);
+    }
+    if (draw) {
+        if (GameObject* sel = selected_.get(); sel && sel->activeInHierarchy())
+            if (const InputField* f = sel->GetComponent<InputField>()) {
+                ctx.alpha = CanvasGroup::Effective(*sel).alpha;
+                ctx.hasClip = false;
+                f->DrawCaret(ctx);
+            }
+    }
+    itemsValid_ = true;
+}
+
+void UiSystem::Draw(render::Overlay2D& out) {
+    Layout();
+    Collect(items_, &out);
+}
+
+GameObject* UiSystem::Raycast(Vector2 screen) {
+    // The hit list is reused only while one frame's pointers are processed; callers outside see the
+    // tree as it is now.
+    if (!itemsValid_ || !processing_) {
+        Layout();
+        Collect(items_, nullptr);
+    }
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        Graphic* g = it->graphic.get();
+        if (!g || !it->blocksRaycasts || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+        if (g->Raycast(screen)) return &g->gameObject();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> UiSystem::RaycastAll(Vector2 screen) {
+    if (!itemsValid_ || !processing_) {
+        Layout();
+        Collect(items_, nullptr);
+    }
+    std::vector<GameObject*> out;
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        Graphic* g = it->graphic.get();
+        if (g && it->blocksRaycasts && g->raycastTarget && g->isActiveAndEnabled() && g->Raycast(screen))
+            out.push_back(&g->gameObject());
+    }
+    return out;
+}
+
+bool UiSystem::IsPointerOverGameObject(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it != pointers_.end() && it->second.over;
+}
+
+bool UiSystem::PointerUsed(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it != pointers_.end() && it->second.used;
+}
+
+void UiSystem::SetSelected(GameObject* go) {
+    if (selected_.get() == go) return;
+    BaseEventData e;
+    GameObject* old = selected_.get();
+    selected_ = go;
+    if (old) Execute<IDeselectHandler>(old, [&](IDeselectHandler& h) { h.OnDeselect(e); });
+    if (go && selected_.get() == go) Execute<ISelectHandler>(go, [&](ISelectHandler& h) { h.OnSelect(e); });
+}
+
+void UiSystem::Sync(PointerState& s) {
+    s.data.used = false;
+    s.data.pointerEnter = s.enter.get();
+    s.data.pointerPress = s.press.get();
+    s.data.rawPointerPress = s.rawPress.get();
+    s.data.pointerDrag = s.drag.get();
+}
+
+void UiSystem::HandleEnterExit(PointerState& s, GameObject* newEnter) {
+    GameObject* old = s.enter.get();
+    if (old == newEnter) return;
+    const auto oldChain = Chain(old);
+    const auto newChain = Chain(newEnter);
+    auto contains = [](const std::vector<GameObject*>& v, GameObject* g) {
+        return std::find(v.begin(), v.end(), g) != v.end();
+    };
+    for (GameObject* g : oldChain) {
+        if (contains(newChain, g)) break;
+        Sync(s);
+        Execute<IPointerExitHandler>(g, [&](IPointerExitHandler& h) { h.OnPointerExit(s.data); });
+        s.used |= s.data.used;
+    }
+    s.enter = newEnter;
+    for (GameObject* g : newChain) {
+        if (contains(oldChain, g)) break;
+        Sync(s);
+        Execute<IPointerEnterHandler>(g, [&](IPointerEnterHandler& h) { h.OnPointerEnter(s.data); });
+        s.used |= s.data.used;
+    }
+}
+
+void UiSystem::ReleasePointer(PointerState& s, GameObject* hit) {
+    Sync(s);
+    Execute<IPointerUpHandler>(s.press.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(s.data); });
+    s.used |= s.data.used;
+    GameObject* clickHandler = GetEventHandler<IPointerClickHandler>(hit);
+    if (s.press && s.press.get() == clickHandler && s.data.eligibleForClick) {
+        Sync(s);
+        ++s.data.clickCount;
+        Execute<IPointerClickHandler>(clickHandler,
+                                      [&](IPointerClickHandler& h) { h.OnPointerClick(s.data); });
+        s.used |= s.data.used;
+    } else if (s.data.dragging && hit) {
+        Sync(s);
+        ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(s.data); });
+        s.used |= s.data.used;
+    }
+    if (s.data.dragging && s.drag) {
+        Sync(s);
+        Execute<IEndDragHandler>(s.drag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(s.data); });
+        s.used |= s.data.used;
+    }
+    s.data.eligibleForClick = false;
+    s.data.dragging = false;
+    s.press.reset();
+    s.rawPress.reset();
+    s.drag.reset();
+    s.pressed = false;
+}
+
+void UiSystem::ProcessPointer(int id, Vector2 position, bool down, bool up, bool held, bool isMouse) {
+    PointerState& s = pointers_[id];
+    s.data.pointerId = id;
+    s.data.delta = s.known ? position - s.data.position : Vector2(0.f);
+    s.data.position = position;
+    s.known = true;
+    s.used = false;
+    GameObject* hit = Raycast(position);
+    s.over = hit != nullptr;
+    if (isMouse || s.pressed || down) HandleEnterExit(s, hit);
+
+    if (down) {
+        if (s.pressed) ReleasePointer(s, hit);  // a press we never saw end
+        s.pressed = true;
+        s.data.eligibleForClick = true;
+        s.data.delta = Vector2(0.f);
+        s.data.dragging = false;
+        s.data.useDragThreshold = true;
+        s.data.pressPosition = position;
+        s.rawPress = hit;
+        GameObject* selectTarget = GetEventHandler<ISelectHandler>(hit);
+        if (selectTarget != selected_.get()) SetSelected(selectTarget);
+        Sync(s);
+        GameObject* press = ExecuteHierarchy<IPointerDownHandler>(
+            hit, [&](IPointerDownHandler& h) { h.OnPointerDown(s.data); });
+        s.used |= s.data.used;
+        if (!press) press = GetEventHandler<IPointerClickHandler>(hit);
+        s.press = press;
+        s.drag = GetEventHandler<IDragHandler>(hit);
+        if (s.drag) {
+            Sync(s);
+            Execute<IInitializePotentialDragHandler>(s.drag.get(), [&](IInitializePotentialDragHandler& h) {
+                h.OnInitializePotentialDrag(s.data);
+            });
+            s.used |= s.data.used;
+        }
+    }
+
+    if (s.pressed && (held || up) && s.drag && s.data.delta != Vector2(0.f)) {
+        if (!s.data.dragging) {
+            const float moved = glm::length(position - s.data.pressPosition);
+            if (!s.data.useDragThreshold || moved >= options_.dragThreshold) {
+                Sync(s);
+                Execute<IBeginDragHandler>(s.drag.get(),
+                                           [&](IBeginDragHandler& h) { h.OnBeginDrag(s.data); });
+                s.used |= s.data.used;
+                s.data.dragging = true;
+            }
+        }
+        if (s.data.dragging && s.drag) {
+            if (s.press && s.press.get() != s.drag.get()) {
+                Sync(s);
+                Execute<IPointerUpHandler>(s.press.get(),
+                                           [&](IPointerUpHandler& h) { h.OnPointerUp(s.data); });
+                s.used |= s.data.used;
+                s.data.eligibleForClick = false;
+                s.press.reset();
+                s.rawPress.reset();
+            }
+            Sync(s);
+            Execute<IDragHandler>(s.drag.get(), [&](IDragHandler& h) { h.OnDrag(s.data); });
+            s.used |= s.data.used;
+        }
+    }
+
+    if (isMouse && !s.pressed && !down) {
+        const float scroll = input::InputSystem::Of(engine_).mouseScrollDelta();
+        if (scroll != 0.f && hit) {
+            Sync(s);
+            ExecuteHierarchy<IScrollHandler>(hit, [&](IScrollHandler& h) { h.OnScroll(s.data); });
+            s.used |= s.data.used;
+        }
+    }
+
+    if (up && s.pressed) {
+        ReleasePointer(s, hit);
+        if (!isMouse) HandleEnterExit(s, nullptr);
+    }
+}
+
+void UiSystem::OnInput() {
+    const input::Input& in = input::InputSystem::Of(engine_);
+    if (in.screenSize() != lastInputScreen_ && input::InputSystem::Find(engine_)) {
+        lastInputScreen_ = in.screenSize();
+        if (lastInputScreen_.x > 0 && lastInputScreen_.y > 0) screenSize_ = lastInputScreen_;
+    }
+    Layout();
+    Collect(items_, nullptr);
+    processing_ = true;
+
+    std::vector<int> seen;
+    bool anyReal = false;
+    for (const auto& t : in.touches()) {
+        if (t.fromMouse) continue;
+        anyReal = true;
+        const bool ended = t.phase == input::TouchPhase::Ended || t.phase == input::TouchPhase::Canceled;
+        ProcessPointer(t.fingerId, t.position, t.began, ended, !ended, false);
+        seen.push_back(t.fingerId);
+    }
+    if (!anyReal && in.mousePresent()) {
+        ProcessPointer(PointerEventData::kMouseId, in.mousePosition(), in.GetMouseButtonDown(0),
+                       in.GetMouseButtonUp(0), in.GetMouseButton(0), true);
+        seen.push_back(PointerEventData::kMouseId);
+    }
+    // Fingers that vanished without a release (focus lost, scene change): end their presses.
+    for (auto it = pointers_.begin(); it != pointers_.end();) {
+        if (std::find(seen.begin(), seen.end(), it->first) != seen.end()) {
+            ++it;
+            continue;
+        }
+        if (it->second.pressed) ReleasePointer(it->second, nullptr);
+        if (it->first != PointerEventData::kMouseId) {
+            HandleEnterExit(it->second, nullptr);
+            it = pointers_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+
+    processing_ = false;
+    if (GameObject* sel = selected_.get()) {
+        if (!sel->activeInHierarchy()) {
+            SetSelected(nullptr);
+        } else {
+            BaseEventData e;
+            Execute<IUpdateSelectedHandler>(sel, [&](IUpdateSelectedHandler& h) { h.OnUpdateSelected(e); });
+        }
+    }
+}
+
+void UiSystem::OnRender() {
+    if (!drawEnabled) return;
+    overlay_->Clear();
+    Draw(*overlay_);
+}
+
+void UiSystem::OnSceneUnloading() {
+    pointers_.clear();
+    selected_.reset();
+    items_.clear();
+    itemsValid_ = false;
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,110 @@
+#pragma once
+// The UI package plugged into the engine: lays out every canvas, routes pointer and keyboard input to
+// the UI (the event system), and draws the canvases into the 2D overlay each frame.
+//
+// Input (OnInput, after the input package): for each pointer (the mouse, or each real finger) the
+// top-most graphic under it that takes hits is found; the press goes to the first object from there
+// up that handles pointer-down (else click), drag events to the first that handles drag (after the
+// pointer moved `dragThreshold` pixels), and a release over the pressed object is a click. Handlers
+// may mark an event used; the game asks IsPointerOverGameObject / PointerUsed to leave such pointers
+// alone. The object that took the last press and handles selection has the keyboard focus.
+//
+// Drawing (OnRender, before the renderer): root canvases by sorting order, each tree depth-first,
+// children over their parent, later siblings over earlier ones; alpha groups multiply in.
+//
+// Everything works without a renderer: give the screen size with SetScreenSize and read overlay().
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Overlay2D.h"
+#include "platform/ui/PointerEventData.h"
+
+namespace engine::ui {
+
+class Canvas;
+class Graphic;
+
+struct UiOptions {
+    Vector2 screenSize{1280.f, 720.f};
+    float dragThreshold = 10.f;  // pixels
+};
+
+class UiSystem : public Subsystem {
+  public:
+    explicit UiSystem(Engine& engine, UiOptions options = {});
+    ~UiSystem() override;
+
+    static UiSystem* Find(const Engine& engine) { return engine.GetSubsystem<UiSystem>(); }
+    // The screen size canvases fit (1280 × 720 when there is no UI system).
+    static Vector2 ScreenSize(const Engine& engine);
+
+    Vector2 screenSize() const { return screenSize_; }
+    void SetScreenSize(Vector2 size);
+
+    // The overlay the UI fills; the renderer draws it. It may be shared with the renderer.
+    const std::shared_ptr<render::Overlay2D>& overlay() const { return overlay_; }
+    void SetOverlay(std::shared_ptr<render::Overlay2D> overlay);
+
+    // Lays out every canvas now.
+    void Layout();
+    // Fills `out` with the canvases' quads (after a layout).
+    void Draw(render::Overlay2D& out);
+    // The object of the top-most graphic under a screen point that takes hits, or none.
+    GameObject* Raycast(Vector2 screen);
+    // Every hit graphic's object, top-most first.
+    std::vector<GameObject*> RaycastAll(Vector2 screen);
+
+    // Whether the pointer (-1: mouse, else a finger id) is over a UI element that takes hits.
+    bool IsPointerOverGameObject(int pointerId = PointerEventData::kMouseId) const;
+    // Whether a UI handler used this pointer's events in this frame.
+    bool PointerUsed(int pointerId = PointerEventData::kMouseId) const;
+
+    // Keyboard focus.
+    GameObject* selected() const { return selected_.get(); }
+    void SetSelected(GameObject* go);
+
+    float dragThreshold() const { return options_.dragThreshold; }
+    void SetDragThreshold(float pixels) { options_.dragThreshold = pixels; }
+    bool drawEnabled = true;
+
+    void OnInput() override;
+    void OnRender() override;
+    void OnSceneUnloading() override;
+    void OnFrameEnd() override { itemsValid_ = false; }
+    int order() const override { return -50; }
+
+  private:
+    struct DrawItem {
+        Ref<Graphic> graphic;
+        bool blocksRaycasts;
+    };
+    struct PointerState {
+        PointerEventData data;
+        Ref<GameObject> enter, press, rawPress, drag;
+        bool known = false;
+        bool pressed = false;
+        bool over = false;
+        bool used = false;
+    };
+    void Collect(std::vector<DrawItem>& items, render::Overlay2D* draw);
+    void ProcessPointer(int id, Vector2 position, bool down, bool up, bool held, bool isMouse);
+    void HandleEnterExit(PointerState& s, GameObject* newEnter);
+    void Sync(PointerState& s);
+    void ReleasePointer(PointerState& s, GameObject* hit);
+
+    Engine& engine_;
+    UiOptions options_;
+    Vector2 screenSize_;
+    Vector2 lastInputScreen_{0.f};
+    std::shared_ptr<render::Overlay2D> overlay_;
+    std::vector<DrawItem> items_;
+    bool itemsValid_ = false;
+    bool processing_ = false;
+    std::unordered_map<int, PointerState> pointers_;
+    Ref<GameObject> selected_;
+};
+
+}  // namespace engine::ui
