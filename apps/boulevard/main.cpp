@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include "content/GameSetup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ObjectFile.h"
 #include "platform/core/Prefs.h"
 
 #ifndef BOULEVARD_VERSION
@@ -32,6 +34,7 @@ struct Options {
     int height = 720;
     std::string server;
     std::string inputScript;
+    std::string dumpScene;
     bool autoplay = false;
 };
 
@@ -49,6 +52,7 @@ void PrintHelp() {
         "  --server HOST:PORT    room server for online play\n"
         "  --input-script FILE   timed input events for unattended runs\n"
         "  --autoplay            play an unattended session (with --headless)\n"
+        "  --dump-scene FILE     write the scene's objects and their settings as JSON at exit\n"
         "  --log-level LEVEL     info, warning or error\n"
         "  --help, --version\n");
 }
@@ -87,7 +91,7 @@ bool ParseArgs(int argc, char** argv, Options& o, int& exitCode) {
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--data-dir" || a == "--scene" || a == "--screenshot" || a == "--server" ||
-                   a == "--input-script" || a == "--log-level") {
+                   a == "--input-script" || a == "--log-level" || a == "--dump-scene") {
             const char* v = need("a value");
             if (!v) return false;
             if (a == "--data-dir") o.dataDir = v;
@@ -95,6 +99,7 @@ bool ParseArgs(int argc, char** argv, Options& o, int& exitCode) {
             else if (a == "--screenshot") o.screenshot = v;
             else if (a == "--server") o.server = v;
             else if (a == "--input-script") o.inputScript = v;
+            else if (a == "--dump-scene") o.dumpScene = v;
             else if (!engine::ParseLogLevel(v, o.logLevel)) {
                 std::fprintf(stderr, "boulevard: log level must be info, warning or error\n");
                 exitCode = 2;
@@ -162,6 +167,12 @@ int main(int argc, char** argv) {
         if (opt.seconds >= 0 && engine.time().unscaledTime >= opt.seconds - 1e-9) break;
         engine.Step(dt);
         ++frame;
+    }
+    if (!opt.dumpScene.empty()) {
+        engine::Json roots = engine::Json::array();
+        for (engine::GameObject* go : engine.AllObjects())
+            if (!go->transform().parent()) roots.push_back(engine::SaveObject(*go));
+        std::ofstream(opt.dumpScene) << engine::Json{{"scene", engine.scenes().activeScene().name}, {"objects", roots}}.dump(2);
     }
     engine::Log::Info("Stopped after " + std::to_string(frame) + " frames in scene " +
                       engine.scenes().activeScene().name);

@@ -19,7 +19,7 @@ float Wrap360(float deg) {
     if (d < 0) d += 360.f;
     if (d >= 360.f) d -= 360.f;
     // Values a hair below zero would print as 360.
-    if (d > 359.9999f) d = 0.f;
+    if (d > 359.9999f || d == 0.f) d = 0.f;  // and no negative zero
     return d;
 }
 }  // namespace
