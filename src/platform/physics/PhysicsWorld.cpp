@@ -628,6 +628,8 @@ void PhysicsWorld::OnSceneLoaded() {
 }
 
 // ---- ray casts ---------------------------------------------------------------------------------
+// The broadphase finds the candidates; boxes and spheres (most of a city) are intersected exactly
+// here, everything else through Bullet's single-object ray test.
 
 namespace {
 
@@ -641,6 +643,7 @@ struct RayCallback : public btCollisionWorld::RayResultCallback {
     RaycastHit best;
     bool found = false;
     std::vector<RaycastHit>* all = nullptr;
+    int forcedChild = -1;  // compound child being tested through Bullet
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -653,39 +656,150 @@ struct RayCallback : public btCollisionWorld::RayResultCallback {
         return LayerInMask(mask, c->gameObject().layer());
     }
 
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        int child = -1;
-        if (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1)
-            child = r.m_localShapeInfo->m_triangleIndex;
-        Collider* c = PhysicsWorld::ColliderOf(r.m_collisionObject, child);
-        if (!c) return m_closestHitFraction;
-        if (skipTriggers && c->isTrigger) return m_closestHitFraction;
-        if (!LayerInMask(mask, c->gameObject().layer())) return m_closestHitFraction;
-        const btVector3 normal =
-            normalInWorldSpace ? r.m_hitNormalLocal
-                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    void Accept(const btCollisionObject* obj, int child, float fraction, const btVector3& worldNormal) {
+        Collider* c = PhysicsWorld::ColliderOf(obj, child);
+        if (!c) return;
+        if (skipTriggers && c->isTrigger) return;
+        if (!LayerInMask(mask, c->gameObject().layer())) return;
         RaycastHit hit;
         hit.collider = c;
-        hit.distance = r.m_hitFraction * length;
-        hit.point = FromBt(from.lerp(to, r.m_hitFraction));
-        hit.normal = FromBt(normal.fuzzyZero() ? normal : normal.normalized());
+        hit.distance = fraction * length;
+        hit.point = FromBt(from.lerp(to, fraction));
+        hit.normal = FromBt(worldNormal.fuzzyZero() ? worldNormal : worldNormal.normalized());
         if (closestOnly) {
-            if (!found || hit.distance < best.distance) best = hit;
+            if (!found || hit.distance < best.distance) {
+                best = hit;
+                m_closestHitFraction = fraction;
+                m_collisionObject = obj;
+            }
             found = true;
-            m_closestHitFraction = r.m_hitFraction;
-            m_collisionObject = r.m_collisionObject;
-            return r.m_hitFraction;
+            return;
         }
         found = true;
         for (RaycastHit& h : *all) {
             if (h.collider == c) {
                 if (hit.distance < h.distance) h = hit;
-                return m_closestHitFraction;
+                return;
             }
         }
         all->push_back(hit);
-        return m_closestHitFraction;  // keep going: every hit counts
     }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int child = forcedChild;
+        if (child < 0 && r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1)
+            child = r.m_localShapeInfo->m_triangleIndex;
+        const btVector3 normal =
+            normalInWorldSpace ? r.m_hitNormalLocal
+                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        Accept(r.m_collisionObject, child, r.m_hitFraction, normal);
+        return closestOnly ? m_closestHitFraction : btScalar(1);
+    }
+};
+
+// Ray against a box centred at the origin of `t`. Rays that start inside do not hit it.
+bool RayBox(const btTransform& t, const btVector3& half, const btVector3& from, const btVector3& to,
+            float& fraction, btVector3& normal) {
+    const btTransform inv = t.inverse();
+    const btVector3 a = inv * from, b = inv * to;
+    const btVector3 d = b - a;
+    float tEnter = -1e30f, tExit = 1e30f;
+    int axis = -1;
+    float sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (a[i] < -half[i] || a[i] > half[i]) return false;
+            continue;
+        }
+        float t0 = (-half[i] - a[i]) / d[i];
+        float t1 = (half[i] - a[i]) / d[i];
+        float s = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > tEnter) {
+            tEnter = t0;
+            axis = i;
+            sign = s;
+        }
+        tExit = std::min(tExit, t1);
+        if (tEnter > tExit) return false;
+    }
+    if (axis < 0 || tEnter < 0 || tEnter > 1) return false;
+    fraction = tEnter;
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    normal = t.getBasis() * n;
+    return true;
+}
+
+bool RaySphere(const btVector3& centre, float radius, const btVector3& from, const btVector3& to,
+               float& fraction, btVector3& normal) {
+    const btVector3 d = to - from, m = from - centre;
+    const float a = d.dot(d), bq = m.dot(d), c = m.dot(m) - radius * radius;
+    if (c < 0 || a < 1e-12f) return false;  // starts inside
+    const float disc = bq * bq - a * c;
+    if (disc < 0) return false;
+    const float t = (-bq - std::sqrt(disc)) / a;
+    if (t < 0 || t > 1) return false;
+    fraction = t;
+    normal = (from + d * t - centre).normalized();
+    return true;
+}
+
+void TestShape(RayCallback& cb, btCollisionObject* obj, const btCollisionShape* shape, const btTransform& t,
+               int child) {
+    float f;
+    btVector3 n;
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            if (RayBox(t, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), cb.from, cb.to,
+                       f, n))
+                cb.Accept(obj, child, f, n);
+            return;
+        case SPHERE_SHAPE_PROXYTYPE:
+            if (RaySphere(t.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius(), cb.from,
+                          cb.to, f, n))
+                cb.Accept(obj, child, f, n);
+            return;
+        case COMPOUND_SHAPE_PROXYTYPE: {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                TestShape(cb, obj, compound->getChildShape(i), t * compound->getChildTransform(i), i);
+            return;
+        }
+        default: {
+            btTransform fromT, toT;
+            fromT.setIdentity();
+            toT.setIdentity();
+            fromT.setOrigin(cb.from);
+            toT.setOrigin(cb.to);
+            cb.forcedChild = child;
+            btCollisionWorld::rayTestSingle(fromT, toT, obj, shape, t, cb);
+            cb.forcedChild = -1;
+            return;
+        }
+    }
+}
+
+struct BroadphaseRay : public btBroadphaseRayCallback {
+    explicit BroadphaseRay(RayCallback& cb) : cb(cb) {
+        btVector3 dir = cb.to - cb.from;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(cb.to - cb.from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb.needsCollision(obj->getBroadphaseHandle())) return true;
+        TestShape(cb, obj, obj->getCollisionShape(), obj->getWorldTransform(), -1);
+        return true;
+    }
+    RayCallback& cb;
 };
 
 bool PrepareRay(const Vector3& origin, const Vector3& direction, float maxDistance, RayCallback& cb) {
@@ -701,6 +815,12 @@ bool PrepareRay(const Vector3& origin, const Vector3& direction, float maxDistan
 
 }  // namespace
 
+void PhysicsWorld::CastRay(void* callback) const {
+    auto& cb = *static_cast<RayCallback*>(callback);
+    BroadphaseRay ray(cb);
+    broadphase_->rayTest(cb.from, cb.to, ray);
+}
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                            float maxDistance, int layerMask, QueryTriggerInteraction triggers,
                            const Rigidbody* ignore) const {
@@ -709,7 +829,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     cb.mask = layerMask;
     cb.skipTriggers = triggers == QueryTriggerInteraction::Ignore;
     cb.ignore = ignore;
-    world_->rayTest(cb.from, cb.to, cb);
+    CastRay(&cb);
     if (!cb.found) return false;
     hit = cb.best;
     return true;
@@ -724,7 +844,7 @@ size_t PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
     cb.skipTriggers = triggers == QueryTriggerInteraction::Ignore;
     cb.closestOnly = false;
     cb.all = &out;
-    world_->rayTest(cb.from, cb.to, cb);
+    CastRay(&cb);
     std::sort(out.begin(), out.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out.size();

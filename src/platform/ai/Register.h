@@ -1,0 +1,6 @@
+#pragma once
+
+namespace engine {
+// Registers the computer-driver component.
+void RegisterAiTypes();
+}  // namespace engine
