@@ -88,11 +88,16 @@ TypeInfo& TypeRegistry::Add(const std::string& name, std::type_index type) {
 }
 
 void ApplyFields(Component& c, const TypeInfo& type, const Json& fields, const ObjectMap& map,
-                 const std::string& where) {
+                 const std::string& where, bool nested) {
     if (!fields.is_object()) return;
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const std::string& key = it.key();
-        if (key == "type" || key == "enabled") continue;
+        if (!nested && (key == "type" || key == "enabled")) continue;
+        if (key == "fields" && !type.FindField("fields")) {
+            // Settings whose names clash with the document's own keys ("type") go in "fields".
+            ApplyFields(c, type, it.value(), map, where, true);
+            continue;
+        }
         const FieldInfo* f = type.FindField(key);
         if (!f) {
             Log::Warning(where + ": " + type.name + " has no setting '" + key + "'");

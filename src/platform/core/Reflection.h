@@ -296,8 +296,10 @@ const TypeInfo& RegisterType(const std::string& name) {
 }
 
 // Applies {"field": value, ...} to a component; unknown fields and bad values are logged and skipped.
+// The keys "type" and "enabled" belong to the document; a setting with such a name is given inside
+// a nested "fields": {...} object (where every key is a setting).
 void ApplyFields(Component& c, const TypeInfo& type, const Json& fields, const ObjectMap& map,
-                 const std::string& where);
+                 const std::string& where, bool nested = false);
 Json FieldsToJson(const Component& c, const TypeInfo& type);
 
 }  // namespace engine

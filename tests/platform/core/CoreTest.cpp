@@ -83,8 +83,9 @@ struct Holder : Behaviour {
     std::vector<int> numbers;
     Ref<Transform> wheel;
     Ref<Holder> buddy;
+    int type = 0;  // a setting whose name clashes with the document's "type"
     static void Reflect(TypeBuilder<Holder>& t) {
-        t.Field("count", &Holder::count).Field("speed", &Holder::speed).Field("title", &Holder::title)
+        t.Field("type", &Holder::type).Field("count", &Holder::count).Field("speed", &Holder::speed).Field("title", &Holder::title)
             .Field("offset", &Holder::offset).Field("tint", &Holder::tint).Field("numbers", &Holder::numbers)
             .Field("wheel", &Holder::wheel).Field("buddy", &Holder::buddy);
     }
@@ -111,7 +112,7 @@ TEST_F(FileTest, SceneFileSetsFieldsAndResolvesReferences) {
          "components": [{"type": "Holder", "count": 4, "speed": 2.5, "title": "red", "offset": [0, 1, 0],
                          "tint": [1, 0, 0], "numbers": [1, 2], "wheel": "./Wheel", "buddy": "other"}],
          "children": [{"name": "Wheel", "position": [0, 0, 1]}]},
-        {"id": "other", "name": "Other", "components": [{"type": "Holder", "enabled": false, "buddy": "car"}]}
+        {"id": "other", "name": "Other", "components": [{"type": "Holder", "enabled": false, "buddy": "car", "fields": {"type": 3}}]}
       ]})");
     Engine engine({dir.string()});
     engine.scenes().SetBuildList({{"Main", "scenes/Main.json"}});
@@ -133,6 +134,8 @@ TEST_F(FileTest, SceneFileSetsFieldsAndResolvesReferences) {
     EXPECT_EQ(h->buddy.get(), other->GetComponent<Holder>());
     EXPECT_FALSE(other->GetComponent<Holder>()->enabled());
     EXPECT_EQ(other->GetComponent<Holder>()->buddy.get(), h);
+    EXPECT_EQ(other->GetComponent<Holder>()->type, 3);
+    EXPECT_EQ(h->type, 0);
 }
 
 TEST_F(FileTest, MalformedPartsAreLoggedAndTheRestLoads) {
