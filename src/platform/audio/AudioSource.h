@@ -1,0 +1,84 @@
+#pragma once
+// Plays a clip at its object's position: volume, pitch, loop, mute, spatial blend (0: 2D, 1: 3D),
+// Doppler level, min/max distance, play when enabled, one-shot sounds over the main clip. Without
+// an audio system (or without a device) it still keeps time: a non-looping clip stops playing
+// after its length divided by the pitch, so game logic that waits for the end works headless.
+
+#include <memory>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Reflection.h"
+
+namespace engine::audio {
+
+class AudioSystem;
+
+class AudioSource : public Behaviour {
+  public:
+    std::shared_ptr<AudioClip> clip;
+    float volume = 1.f;
+    float pitch = 1.f;
+    bool loop = false;
+    bool playOnAwake = true;
+    bool mute = false;
+    float spatialBlend = 0.f;
+    float dopplerLevel = 1.f;
+    float minDistance = 1.f;
+    float maxDistance = 500.f;
+    int priority = 128;
+    bool bypassEffects = false;
+    bool bypassListenerEffects = false;
+    bool bypassReverbZones = false;
+    bool ignoreListenerPause = false;
+
+    static void Reflect(TypeBuilder<AudioSource>& t);
+
+    ~AudioSource() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    void Play();
+    void Stop();
+    void Pause();
+    void UnPause();
+    // Plays `oneShot` once over whatever is playing, at volume × volumeScale.
+    void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1.f);
+    bool isPlaying() const;
+    // Playback position in seconds.
+    float time() const;
+    void SetTime(float seconds);
+
+    // Called by the audio system each frame.
+    void Sync(AudioSystem& system, const Vector3& listenerPos, const Quaternion& listenerRot,
+              const Vector3& listenerVel, float dt);
+    void Detach();  // the system goes away
+    void ListenerPaused(bool paused);
+
+  private:
+    uint32_t Handle();
+    void Apply(uint32_t source, const Vector3& listenerPos, const Quaternion& listenerRot,
+               const Vector3& listenerVel, float dt, float gainScale);
+    double Now() const;
+
+    AudioSystem* system_ = nullptr;
+    uint32_t source_ = 0;
+    std::shared_ptr<AudioClip> bound_;  // the clip attached to the OpenAL source
+    struct OneShot {
+        uint32_t source;
+        std::shared_ptr<AudioClip> clip;
+        float scale;
+    };
+    std::vector<OneShot> oneShots_;
+    bool playing_ = false;  // started and not stopped (the device may have finished it)
+    bool pausedByUser_ = false;
+    bool pausedByListener_ = false;
+    double startedAt_ = 0;  // for keeping time without a device
+    double pausedAt_ = 0;
+    Vector3 lastPos_{0.f};
+    bool havePos_ = false;
+};
+
+}  // namespace engine::audio
