@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -330,6 +331,11 @@ PrefsStore& Prefs::Current() {
     std::lock_guard lock(Holder().mutex);
     auto& store = Holder().store;
     if (!store) store = PrefsStore::Open(":memory:");
+    if (!store) {
+        // Only when SQLite cannot even allocate a memory database: nothing sensible can go on.
+        Log::Error("Cannot create an in-memory preference store");
+        std::abort();
+    }
     return *store;
 }
 
