@@ -12,6 +12,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/ObjectFile.h"
 #include "platform/core/Prefs.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/system/Application.h"
+#include "platform/system/ScreenCapture.h"
 
 #ifndef BOULEVARD_VERSION
 #define BOULEVARD_VERSION "0.0.0"
@@ -154,20 +158,47 @@ int main(int argc, char** argv) {
 
     game::RegisterGameTypes();
     engine::Engine engine;
-    game::ConfigureScenes(engine);
-    if (!opt.headless) engine::Log::Warning("No window yet: running headless");
+    engine::Application::SetHeadless(opt.headless);
 
-    const double dt = opt.fixedDt > 0 ? opt.fixedDt : 1.0 / 60.0;
+    // Renderer: a window, off-screen when headless and a screenshot is wanted, otherwise none.
+    engine::render::RendererOptions ro;
+    ro.width = opt.width;
+    ro.height = opt.height;
+    ro.mode = !opt.headless ? engine::render::RendererOptions::Mode::Window
+              : !opt.screenshot.empty() ? engine::render::RendererOptions::Mode::Offscreen
+                                        : engine::render::RendererOptions::Mode::Null;
+    engine::render::RenderSystem* renderer = engine::render::RenderSystem::Install(engine, ro);
+    const bool windowed = renderer && renderer->hasGpu() && !opt.headless;
+
+    engine::input::InputOptions io;
+    io.pollSdl = windowed;
+    auto input = std::make_shared<engine::input::InputSystem>(engine, io);
+    input->SetScreenSize(static_cast<float>(opt.width), static_cast<float>(opt.height));
+    if (!opt.inputScript.empty() && !input->LoadScript(opt.inputScript)) return 1;
+    engine.RegisterSubsystem(input);
+
+    game::ConfigureScenes(engine);
     if (!engine.scenes().LoadSceneNow(opt.scene)) return 1;
     engine::Log::Info("Boulevard " BOULEVARD_VERSION " started in scene " + engine.scenes().activeScene().name);
 
+    // Headless runs step a fixed frame time as fast as they can; a window follows the clock.
+    const bool fixedStep = opt.fixedDt > 0 || !windowed;
+    const double dt = opt.fixedDt > 0 ? opt.fixedDt : 1.0 / 60.0;
+    auto last = std::chrono::steady_clock::now();
     long frame = 0;
     while (!engine.quitRequested()) {
         if (opt.frames >= 0 && frame >= opt.frames) break;
         if (opt.seconds >= 0 && engine.time().unscaledTime >= opt.seconds - 1e-9) break;
-        engine.Step(dt);
+        double step = dt;
+        if (!fixedStep) {
+            const auto now = std::chrono::steady_clock::now();
+            step = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        engine.Step(step);
         ++frame;
     }
+    if (!opt.screenshot.empty() && !engine::ScreenCapture::CaptureScreenshot(opt.screenshot)) return 1;
     if (!opt.dumpScene.empty()) {
         engine::Json roots = engine::Json::array();
         for (engine::GameObject* go : engine.AllObjects())

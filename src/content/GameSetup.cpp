@@ -1,10 +1,25 @@
 #include "content/GameSetup.h"
 
 #include "app/Register.h"
+#include "profile/Register.h"
+#include "content/CarFactory.h"
+#include "platform/ai/Register.h"
+#include "platform/physics/Register.h"
+#include "platform/render/Register.h"
+#include "platform/ui/Register.h"
+#include "platform/vehicle/Register.h"
 
 namespace game {
 
-void RegisterGameTypes() { RegisterAppTypes(); }
+void RegisterGameTypes() {
+    engine::render::RegisterRenderTypes();
+    engine::RegisterPhysicsTypes();
+    engine::RegisterVehiclePackageTypes();
+    engine::RegisterAiTypes();
+    engine::ui::RegisterUiTypes();
+    RegisterProfileTypes();
+    RegisterAppTypes();
+}
 
 void ConfigureScenes(engine::Engine& engine) {
     engine.scenes().SetBuildList({
@@ -18,6 +33,9 @@ void ConfigureScenes(engine::Engine& engine) {
         {"SelectLevel", "scenes/SelectLevel.json"},
         {"Preloader", "scenes/Preloader.json"},
     });
+    // Reachable by name only: development and showcase scenes.
+    engine.scenes().AddExtraScene({"CarGallery", "scenes/CarGallery.json"});
+    RegisterCarFactory(engine);
 }
 
 }  // namespace game

@@ -1,0 +1,80 @@
+#pragma once
+// Low-poly car bodies generated from a car's dimensions: the painted body with bonnet, cabin and
+// boot (or a pick-up bed), glass, bumpers, wheel arches, and the lamp lenses. Each part is its own
+// mesh so that the car factory can give it its own material (paint, glass, trim, lamps).
+//
+// Car space: x to the right, y up, z forward; y = 0 is the ground under the wheels, z = 0 the
+// middle of the wheelbase.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Reflection.h"
+#include "platform/render/Mesh.h"
+
+namespace game {
+
+enum class BodyStyle { Hatchback, Saloon, Pickup, Coupe };
+
+struct CarDimensions {
+    BodyStyle style = BodyStyle::Saloon;
+    float length = 4.4f;
+    float width = 1.78f;
+    float height = 1.44f;       // roof height above the ground
+    float wheelbase = 2.65f;
+    float track = 1.52f;        // distance between the left and right wheel centres
+    float wheelRadius = 0.32f;
+    float wheelWidth = 0.22f;
+    float groundClearance = 0.16f;
+    float beltline = 0.88f;     // height of the bottom of the windows
+    float bonnetLength = 1.05f; // from the front bumper to the windscreen's foot
+    float bootLength = 0.85f;   // from the rear window's foot to the rear bumper (saloon, coupe)
+    float frontOverhang = 0.85f;
+
+    // Reads {"style": "saloon", "length": ..., ...}; unknown or bad values keep their defaults and
+    // are reported in `error`.
+    static CarDimensions FromJson(const engine::Json& j, std::string& error);
+    float rearOverhang() const { return length - wheelbase - frontOverhang; }
+    float frontAxleZ() const { return wheelbase * 0.5f; }
+    float rearAxleZ() const { return -wheelbase * 0.5f; }
+};
+
+enum class BodyPartRole {
+    Paint,        // takes the car's colour
+    Glass,
+    Trim,         // bumpers, arches, sills: dark plastic
+    Headlamp,
+    BrakeLamp,
+    TurnLeft,     // front and rear lenses of one side
+    TurnRight,
+    Plate,        // number-plate backing (front and rear)
+};
+
+struct BodyPart {
+    std::string name;
+    BodyPartRole role;
+    std::shared_ptr<engine::render::Mesh> mesh;
+};
+
+struct CarBody {
+    std::vector<BodyPart> parts;
+    // Where the factory puts things (car space).
+    engine::Vector3 headlampLeft{0.f}, headlampRight{0.f};
+    engine::Vector3 frontPlate{0.f}, rearPlate{0.f};
+    engine::Vector3 roofCentre{0.f};
+    engine::Vector3 driverEye{0.f};
+    engine::Vector3 steeringWheel{0.f};
+};
+
+CarBody BuildCarBody(const CarDimensions& d);
+
+// A wheel: tyre with a rim, axis along x, centred on the origin.
+std::shared_ptr<engine::render::Mesh> BuildWheelMesh(float radius, float width, bool rim);
+
+// A convex side profile (points in (z, y), counter-clockwise seen from +x) extruded across the
+// car; the half width shrinks from `halfWidthBottom` at yBottom to `halfWidthTop` at yTop.
+std::shared_ptr<engine::render::Mesh> ExtrudeProfile(const std::vector<engine::Vector2>& profile,
+                                                     float halfWidthBottom, float halfWidthTop);
+
+}  // namespace game

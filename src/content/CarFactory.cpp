@@ -1,0 +1,310 @@
+#include "content/CarFactory.h"
+
+#include <fstream>
+
+#include "app/Constants.h"
+#include "content/CarBodyBuilder.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/TextMesh.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace game {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Json;
+using engine::Vector3;
+using namespace engine::render;
+
+namespace {
+
+std::shared_ptr<Material> MakeMaterial(const std::string& name, const Color& color, float gloss, float metal,
+                                       const std::string& shader = "Standard") {
+    auto m = std::make_shared<Material>(shader, name);
+    m->SetColor(color);
+    m->SetFloat("_Glossiness", gloss);
+    m->SetFloat("_Metallic", metal);
+    return m;
+}
+
+std::shared_ptr<Material> Emissive(const std::string& name, const Color& color, float strength) {
+    auto m = MakeMaterial(name, color, 0.6f, 0.f);
+    m->SetColor("_EmissionColor", Color(color.r * strength, color.g * strength, color.b * strength, 1.f));
+    return m;
+}
+
+GameObject* Part(engine::Engine& e, GameObject* parent, const std::string& name, std::shared_ptr<Mesh> mesh,
+                 std::shared_ptr<Material> material, bool shadows = true) {
+    GameObject* go = e.CreateGameObject(name, &parent->transform());
+    if (mesh) {
+        go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(std::move(material));
+        r->castShadows = shadows;
+    }
+    return go;
+}
+
+Json ReadKit(engine::Engine& e) {
+    std::ifstream in(e.resources().FullPath("Resources/CarKit.json"));
+    if (!in) return Json::object();
+    Json kit = Json::parse(in, nullptr, false);
+    if (kit.is_discarded() || !kit.is_object()) {
+        engine::Log::Error("Resources/CarKit.json is not valid JSON");
+        return Json::object();
+    }
+    return kit;
+}
+
+Color ReadColor(const Json& j, const Color& fallback) {
+    Color c = fallback;
+    engine::ObjectMap none;
+    if (j.is_array() && !engine::FieldTraits<Color>::FromJson(j, c, none)) return fallback;
+    return c;
+}
+
+// Adds the components listed per part path; settings may refer to other parts ("./FrontLights").
+void AddComponents(GameObject* root, const Json& byPart, const std::string& where,
+                   std::vector<std::pair<engine::Component*, const Json*>>& pending) {
+    if (!byPart.is_object()) return;
+    for (auto it = byPart.begin(); it != byPart.end(); ++it) {
+        GameObject* target = root;
+        if (it.key() != ".") {
+            engine::Transform* t = root->transform().Find(it.key());
+            if (!t) {
+                engine::Log::Error(where + ": no car part '" + it.key() + "'");
+                continue;
+            }
+            target = &t->gameObject();
+        }
+        if (!it.value().is_array()) continue;
+        for (const Json& c : it.value()) {
+            const std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+            const engine::TypeInfo* info = engine::TypeRegistry::Instance().Find(type);
+            if (!info || !info->create) {
+                engine::Log::Error(where + ": unknown component type '" + type + "' on " + it.key());
+                continue;
+            }
+            engine::Component* comp = nullptr;
+            for (auto& existing : target->components())
+                if (existing->type() == info) comp = existing.get();
+            if (!comp) comp = target->AddComponent(*info);
+            if (c.contains("enabled") && c["enabled"].is_boolean()) comp->SetEnabled(c["enabled"].get<bool>());
+            pending.emplace_back(comp, &c);
+        }
+    }
+}
+
+}  // namespace
+
+GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const Json& data) {
+    const std::string where = "Cars/" + name;
+    std::string problem;
+    const CarDimensions d = CarDimensions::FromJson(data.value("body", Json::object()), problem);
+    if (!problem.empty()) engine::Log::Warning(where + ": " + problem);
+    const CarBody body = BuildCarBody(d);
+
+    GameObject* root = e.CreateTemplateObject(name);
+    root->SetTag(Constants::PLAYER_CAR_TAG);
+    root->SetLayer(data.value("layer", 8));
+
+    const Color paint = ReadColor(data.value("paint", Json()), Color(0.75f, 0.1f, 0.1f, 1));
+    auto paintMat = MakeMaterial("Paint", paint, 0.85f, 0.35f, "Standard");
+    paintMat->SetColor("_MaskColor", paint);
+    auto glassMat = MakeMaterial("Glass", Color(0.08f, 0.1f, 0.13f, 0.75f), 0.95f, 0.1f, "Standard/Transparent");
+    auto trimMat = MakeMaterial("Trim", Color(0.05f, 0.05f, 0.055f, 1), 0.3f, 0.f);
+    auto plateMat = MakeMaterial("Plate", Color(0.95f, 0.95f, 0.92f, 1), 0.4f, 0.f);
+    auto headOff = MakeMaterial("Lens", Color(0.75f, 0.76f, 0.72f, 1), 0.95f, 0.2f);
+    auto brakeOff = MakeMaterial("BrakeLens", Color(0.35f, 0.03f, 0.03f, 1), 0.9f, 0.f);
+    auto turnOff = MakeMaterial("TurnLens", Color(0.55f, 0.3f, 0.03f, 1), 0.9f, 0.f);
+
+    // Body parts.
+    for (const BodyPart& p : body.parts) {
+        std::shared_ptr<Material> m;
+        switch (p.role) {
+            case BodyPartRole::Paint: m = paintMat; break;
+            case BodyPartRole::Glass: m = glassMat; break;
+            case BodyPartRole::Trim: m = trimMat; break;
+            case BodyPartRole::Headlamp: m = headOff; break;
+            case BodyPartRole::BrakeLamp: m = brakeOff; break;
+            case BodyPartRole::TurnLeft:
+            case BodyPartRole::TurnRight: m = turnOff; break;
+            case BodyPartRole::Plate: m = plateMat; break;
+        }
+        Part(e, root, p.name, p.mesh, m, p.role != BodyPartRole::Glass);
+    }
+    auto meshOf = [&](BodyPartRole role) -> std::shared_ptr<Mesh> {
+        for (const BodyPart& p : body.parts)
+            if (p.role == role) return p.mesh;
+        return nullptr;
+    };
+
+    // Lamps that light up: emissive copies of the lenses, switched as objects.
+    GameObject* front = Part(e, root, "FrontLights", meshOf(BodyPartRole::Headlamp),
+                             Emissive("HeadlampOn", Color(1.f, 0.97f, 0.85f, 1), 2.5f), false);
+    front->transform().SetLocalScale(Vector3(1.01f));
+    for (auto [side, pos] : {std::pair{"SpotLeft", body.headlampLeft}, std::pair{"SpotRight", body.headlampRight}}) {
+        GameObject* spot = e.CreateGameObject(side, &front->transform());
+        spot->transform().SetLocalPosition(pos + Vector3(0, 0, 0.1f));
+        spot->transform().SetLocalEulerAngles(Vector3(6, 0, 0));
+        auto* l = spot->AddComponent<Light>();
+        l->type = LightType::Spot;
+        l->color = Color(1.f, 0.95f, 0.82f, 1);
+        l->intensity = 2.2f;
+        l->range = 35.f;
+        l->spotAngle = 60.f;
+    }
+    front->SetActive(false);
+    GameObject* stop = Part(e, root, "StopLight", meshOf(BodyPartRole::BrakeLamp),
+                            Emissive("BrakeOn", Color(1.f, 0.05f, 0.03f, 1), 2.f), false);
+    stop->transform().SetLocalScale(Vector3(1.01f));
+    stop->SetActive(false);
+    for (auto [objName, role] : {std::pair{"LeftLight", BodyPartRole::TurnLeft}, std::pair{"RightLight", BodyPartRole::TurnRight}}) {
+        GameObject* turn = Part(e, root, objName, meshOf(role), Emissive("TurnOn", Color(1.f, 0.55f, 0.05f, 1), 2.5f), false);
+        turn->transform().SetLocalScale(Vector3(1.01f));
+        turn->SetActive(false);
+    }
+
+    // Police light bar on the roof: red and blue halves, hidden until a siren is picked up.
+    {
+        GameObject* bar = e.CreateGameObject("PoliceBar", &root->transform());
+        bar->transform().SetLocalPosition(body.roofCentre + Vector3(0, 0.06f, 0));
+        Part(e, bar, "Base", Primitives::Box(Vector3(1.0f, 0.06f, 0.22f)), trimMat);
+        for (auto [partName, x, c] : {std::tuple{"Red", -0.25f, Color(1, 0.05f, 0.05f, 1)},
+                                      std::tuple{"Blue", 0.25f, Color(0.1f, 0.25f, 1, 1)}}) {
+            GameObject* lamp = Part(e, bar, partName, Primitives::Box(Vector3(0.46f, 0.09f, 0.2f), Vector3(x, 0.07f, 0)),
+                                    Emissive(std::string(partName) + "Lamp", c, 3.f), false);
+            GameObject* glow = e.CreateGameObject("Glow", &lamp->transform());
+            glow->transform().SetLocalPosition(Vector3(x, 0.3f, 0));
+            auto* l = glow->AddComponent<Light>();
+            l->type = LightType::Point;
+            l->color = c;
+            l->intensity = 2.5f;
+            l->range = 9.f;
+        }
+        bar->SetActive(false);
+    }
+
+    // Wheels.
+    GameObject* wheels = e.CreateGameObject("Wheels", &root->transform());
+    auto wheelMesh = BuildWheelMesh(d.wheelRadius, d.wheelWidth, true);
+    auto rubber = MakeMaterial("Wheel", Color(1.f), 0.35f, 0.2f);
+    const char* wheelNames[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+
+    // Physics: rigid body, colliders and the vehicle controller.
+    auto* rb = root->AddComponent<engine::Rigidbody>();
+    rb->mass = data.value("mass", 1400.f);
+    GameObject* colliders = e.CreateGameObject("Colliders", &root->transform());
+    {
+        GameObject* c = e.CreateGameObject("Body", &colliders->transform());
+        c->SetTag(Constants::PLAYER_TAG);
+        c->SetLayer(root->layer());
+        auto* box = c->AddComponent<engine::BoxCollider>();
+        box->size = Vector3(d.width, d.beltline - d.groundClearance, d.length);
+        box->center = Vector3(0, (d.beltline + d.groundClearance) * 0.5f, (d.frontAxleZ() + d.frontOverhang + d.rearAxleZ() - d.rearOverhang()) * 0.5f);
+        box->material.friction = 0.3f;
+        GameObject* cab = e.CreateGameObject("Cabin", &colliders->transform());
+        cab->SetTag(Constants::PLAYER_TAG);
+        cab->SetLayer(root->layer());
+        auto* cabin = cab->AddComponent<engine::BoxCollider>();
+        cabin->size = Vector3(d.width - 0.25f, d.height - d.beltline, d.length * 0.42f);
+        cabin->center = Vector3(0, (d.height + d.beltline) * 0.5f, body.roofCentre.z);
+        cabin->material.friction = 0.3f;
+    }
+    auto* vc = root->AddComponent<engine::VehicleController>();
+    const engine::TypeInfo* vcType = engine::TypeRegistry::Instance().Find(std::type_index(typeid(engine::VehicleController)));
+    auto applyVehicle = [&] {
+        if (!data.contains("vehicle") || !vcType) return;
+        engine::ObjectMap map;
+        map.context = root;
+        engine::ApplyFields(*vc, *vcType, data["vehicle"], map, where);
+    };
+    applyVehicle();  // travel and the like first: the wheel layout depends on them
+    const bool rwd = data.value("rearWheelDrive", true);
+    const float attachY = d.wheelRadius + vc->suspensionDistance * 0.5f;
+    vc->SetupFourWheels(d.frontAxleZ(), d.rearAxleZ(), d.track * 0.5f, attachY, d.wheelRadius, rwd);
+    const float perWheel = rb->mass * 9.81f * 0.25f;
+    vc->suspensionSpring = perWheel / (vc->suspensionDistance * 0.5f);
+    vc->suspensionDamper = 2.f * 0.4f * std::sqrt(vc->suspensionSpring * rb->mass * 0.25f);
+    vc->antiRoll = vc->suspensionSpring * 0.35f;
+    vc->maxBrakeForce = rb->mass * 9.81f * 1.3f;
+    vc->handbrakeForce = rb->mass * 9.81f * 0.6f;
+    vc->centerOfMass = Vector3(0, d.groundClearance + 0.25f, 0.05f);
+    for (size_t i = 0; i < vc->wheels.size() && i < 4; ++i) {
+        GameObject* w = Part(e, wheels, wheelNames[i], wheelMesh, rubber);
+        w->transform().SetLocalPosition(Vector3(vc->wheels[i].position.x, d.wheelRadius, vc->wheels[i].position.z));
+        vc->wheels[i].visual = &w->transform();
+    }
+    applyVehicle();  // and explicit springs or brakes win over the computed ones
+
+    // The driver's hands on the wheel.
+    {
+        GameObject* hands = e.CreateGameObject("Hands", &root->transform());
+        hands->transform().SetLocalPosition(body.steeringWheel);
+        auto skin = MakeMaterial("Skin", Color(0.86f, 0.66f, 0.52f, 1), 0.3f, 0.f);
+        Part(e, hands, "SteeringWheel", Primitives::Cylinder(0.19f, 0.03f, 16, true), trimMat)
+            ->transform().SetLocalEulerAngles(Vector3(-65, 0, 0));
+        for (float x : {-0.17f, 0.17f})
+            Part(e, hands, x < 0 ? "Left" : "Right", Primitives::Sphere(0.05f, 8, 6), skin)
+                ->transform().SetLocalPosition(Vector3(x, 0.05f, -0.02f));
+    }
+
+    // Number plates: text on the plate backings, readable from outside the car.
+    {
+        GameObject* plates = e.CreateGameObject("Plates", &root->transform());
+        for (auto [plateName, pos, yaw] : {std::tuple{"Front", body.frontPlate, 180.f}, std::tuple{"Rear", body.rearPlate, 0.f}}) {
+            GameObject* plate = e.CreateGameObject(plateName, &plates->transform());
+            plate->transform().SetLocalPosition(pos + Vector3(0, 0, yaw == 0.f ? -0.012f : 0.012f));
+            plate->transform().SetLocalEulerAngles(Vector3(0, yaw, 0));
+            GameObject* text = e.CreateGameObject("Text", &plate->transform());
+            auto* tm = text->AddComponent<TextMesh>();
+            tm->text = "PLAYER";
+            tm->fontSize = 40;
+            tm->characterSize = 0.022f;
+            tm->color = Color(0.05f, 0.05f, 0.1f, 1);
+        }
+    }
+
+    // Name tag above the roof (shown on other players' cars online).
+    {
+        GameObject* tag = e.CreateGameObject("NameTag", &root->transform());
+        tag->transform().SetLocalPosition(Vector3(0, d.height + 0.7f, 0));
+        GameObject* text = e.CreateGameObject("Text", &tag->transform());
+        auto* tm = text->AddComponent<TextMesh>();
+        tm->text = "";
+        tm->fontSize = 48;
+        tm->characterSize = 0.03f;
+        tm->color = Color(1.f);
+        tag->SetActive(false);
+    }
+
+    GameObject* tuning = e.CreateGameObject("Tuning", &root->transform());
+    tuning->SetTag("Tuning");
+
+    // Behaviour from data: the shared kit first, then the car's own list.
+    std::vector<std::pair<engine::Component*, const Json*>> pending;
+    const Json kit = ReadKit(e);
+    AddComponents(root, kit.value("components", Json::object()), "Resources/CarKit.json", pending);
+    AddComponents(root, data.value("components", Json::object()), where, pending);
+    engine::ObjectMap map;
+    for (auto& [comp, doc] : pending) {
+        map.context = root;
+        engine::ApplyFields(*comp, *comp->type(), *doc, map, where);
+    }
+    return root;
+}
+
+void RegisterCarFactory(engine::Engine& engine) {
+    engine.resources().RegisterFactory("car", [](engine::Engine& e, const std::string& name, const Json& data) {
+        return BuildCarTemplate(e, name, data);
+    });
+}
+
+}  // namespace game
