@@ -1,5 +1,7 @@
 #include "content/CarFactory.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "app/Constants.h"
@@ -52,13 +54,23 @@ GameObject* Part(engine::Engine& e, GameObject* parent, const std::string& name,
     return go;
 }
 
-Json ReadKit(engine::Engine& e) {
-    std::ifstream in(e.resources().FullPath("Resources/CarKit.json"));
-    if (!in) return Json::object();
-    Json kit = Json::parse(in, nullptr, false);
-    if (kit.is_discarded() || !kit.is_object()) {
-        engine::Log::Error("Resources/CarKit.json is not valid JSON");
-        return Json::object();
+// The kit files (assets/Resources/CarKit/*.json, in name order), each {"components": {part: [...]}}.
+std::vector<std::pair<std::string, Json>> ReadKit(engine::Engine& e) {
+    std::vector<std::pair<std::string, Json>> kit;
+    const std::filesystem::path dir = e.resources().FullPath("Resources/CarKit");
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        std::ifstream in(f);
+        Json doc = Json::parse(in, nullptr, false);
+        if (doc.is_discarded() || !doc.is_object()) {
+            engine::Log::Error("Car kit file is not valid JSON: " + f.string());
+            continue;
+        }
+        kit.emplace_back("Resources/CarKit/" + f.filename().string(), std::move(doc));
     }
     return kit;
 }
@@ -290,8 +302,8 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
 
     // Behaviour from data: the shared kit first, then the car's own list.
     std::vector<std::pair<engine::Component*, const Json*>> pending;
-    const Json kit = ReadKit(e);
-    AddComponents(root, kit.value("components", Json::object()), "Resources/CarKit.json", pending);
+    const auto kit = ReadKit(e);
+    for (const auto& [file, doc] : kit) AddComponents(root, doc.value("components", Json::object()), file, pending);
     AddComponents(root, data.value("components", Json::object()), where, pending);
     engine::ObjectMap map;
     for (auto& [comp, doc] : pending) {

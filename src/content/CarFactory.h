@@ -5,7 +5,8 @@
 // glass and trim, four wheels, a rigid body with colliders, the vehicle controller with its
 // handling, the lamps (headlights with spot lights, brake lamps, turn signals), the hidden police
 // light bar, the driver's hands, two number plates, the name tag and an empty "Tuning" child.
-// Behaviour comes from data: the shared kit (assets/Resources/CarKit.json) and the car's own file
+// Behaviour comes from data: the shared kit (assets/Resources/CarKit/*.json, in name order, one file
+// per subsystem) and the car's own file
 // list components per part, by part path, with their settings:
 //
 //   { "factory": "car", "body": { "style": "hatchback", "length": 3.9, ... },
