@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ObjectFile.h"
 #include "platform/core/Prefs.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/system/Application.h"
@@ -176,6 +177,11 @@ int main(int argc, char** argv) {
     input->SetScreenSize(static_cast<float>(opt.width), static_cast<float>(opt.height));
     if (!opt.inputScript.empty() && !input->LoadScript(opt.inputScript)) return 1;
     engine.RegisterSubsystem(input);
+
+    // Sound: the sound card in a window, OpenAL's loopback device (no device) when headless.
+    engine::audio::AudioOptions ao;
+    ao.mode = opt.headless ? engine::audio::AudioDeviceMode::Loopback : engine::audio::AudioDeviceMode::Auto;
+    engine.RegisterSubsystem(std::make_shared<engine::audio::AudioSystem>(engine, ao));
 
     game::ConfigureScenes(engine);
     if (!engine.scenes().LoadSceneNow(opt.scene)) return 1;

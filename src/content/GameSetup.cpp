@@ -1,9 +1,13 @@
 #include "content/GameSetup.h"
 
 #include "app/Register.h"
+#include "profile/PlayerMoney.h"
 #include "profile/Register.h"
 #include "content/CarFactory.h"
 #include "platform/ai/Register.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Register.h"
 #include "platform/physics/Register.h"
 #include "platform/render/Register.h"
 #include "platform/ui/Register.h"
@@ -17,6 +21,7 @@ void RegisterGameTypes() {
     engine::RegisterVehiclePackageTypes();
     engine::RegisterAiTypes();
     engine::ui::RegisterUiTypes();
+    engine::audio::RegisterAudioTypes();
     RegisterProfileTypes();
     RegisterAppTypes();
 }
@@ -36,6 +41,20 @@ void ConfigureScenes(engine::Engine& engine) {
     // Reachable by name only: development and showcase scenes.
     engine.scenes().AddExtraScene({"CarGallery", "scenes/CarGallery.json"});
     RegisterCarFactory(engine);
+    engine::audio::RegisterAudioClipLoader(engine.resources());
+
+    // The money counter's click: an audio source on its object with the clip of its resource path
+    // (a bare name such as "coin_bay" is one of the generated sounds).
+    PlayerMoney::SetClickSoundSetup([](engine::GameObject& owner, const std::string& clipPath) -> std::function<void()> {
+        auto* source = owner.AddComponent<engine::audio::AudioSource>();
+        const std::string path = clipPath.find('/') == std::string::npos ? "sounds/" + clipPath : clipPath;
+        source->clip = owner.engine().resources().LoadAsset<engine::audio::AudioClip>(path);
+        source->playOnAwake = false;
+        engine::Ref<engine::audio::AudioSource> ref(source);
+        return [ref] {
+            if (ref) ref->Play();
+        };
+    });
 }
 
 }  // namespace game
