@@ -4,6 +4,7 @@
 #include "profile/PlayerMoney.h"
 #include "profile/Register.h"
 #include "content/CarFactory.h"
+#include "content/TestTrackBuilder.h"
 #include "platform/ai/Register.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -40,7 +41,9 @@ void ConfigureScenes(engine::Engine& engine) {
     });
     // Reachable by name only: development and showcase scenes.
     engine.scenes().AddExtraScene({"CarGallery", "scenes/CarGallery.json"});
+    engine.scenes().AddExtraScene({"TestTrack", "scenes/TestTrack.json"});
     RegisterCarFactory(engine);
+    RegisterTestTrackBuilder(engine);
     engine::audio::RegisterAudioClipLoader(engine.resources());
 
     // The money counter's click: an audio source on its object with the clip of its resource path

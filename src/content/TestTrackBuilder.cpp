@@ -1,0 +1,250 @@
+#include "content/TestTrackBuilder.h"
+
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+
+namespace game {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+using namespace engine::render;
+
+float TestTrackLayout::Length() const { return 2.f * straight + 2.f * glm::pi<float>() * radius; }
+
+std::vector<Vector3> TestTrackLayout::CentreLine(float spacing) const {
+    // Straights along z at x = ±radius, bends around (0, ±straight/2). Counter-clockwise from above:
+    // up the right straight (x = +radius, z rising), over the far bend, down the left straight.
+    std::vector<Vector3> pts;
+    const float total = Length();
+    const int n = std::max(8, static_cast<int>(std::round(total / spacing)));
+    const float half = straight * 0.5f;
+    const float bend = glm::pi<float>() * radius;
+    for (int i = 0; i < n; ++i) {
+        float s = total * i / n;
+        Vector3 p;
+        if (s < straight) {
+            p = Vector3(radius, 0, -half + s);
+        } else if ((s -= straight) < bend) {
+            const float a = s / radius;  // 0..pi, from +x over +z to -x
+            p = Vector3(radius * std::cos(a), 0, half + radius * std::sin(a));
+        } else if ((s -= bend) < straight) {
+            p = Vector3(-radius, 0, half - s);
+        } else {
+            s -= straight;
+            const float a = s / radius;
+            p = Vector3(-radius * std::cos(a), 0, -half - radius * std::sin(a));
+        }
+        pts.push_back(p);
+    }
+    return pts;
+}
+
+namespace {
+
+std::shared_ptr<Material> Mat(const Color& c, float gloss = 0.2f, const std::string& shader = "Standard") {
+    auto m = std::make_shared<Material>(shader);
+    m->SetColor(c);
+    m->SetFloat("_Glossiness", gloss);
+    return m;
+}
+
+GameObject* Visual(engine::Engine& e, GameObject* parent, const std::string& name, std::shared_ptr<Mesh> mesh,
+                   std::shared_ptr<Material> mat, bool shadows = true) {
+    GameObject* go = e.CreateGameObject(name, parent ? &parent->transform() : nullptr);
+    go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(std::move(mat));
+    r->castShadows = shadows;
+    return go;
+}
+
+// A closed strip along a loop of points: the road surface, or a painted line on it.
+std::shared_ptr<Mesh> Strip(const std::vector<Vector3>& loop, float leftOffset, float rightOffset, float y,
+                            float dashOn = 0, float dashOff = 0) {
+    auto m = std::make_shared<Mesh>();
+    const size_t n = loop.size();
+    float along = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3& a = loop[i];
+        const Vector3& b = loop[(i + 1) % n];
+        const Vector3 dir = glm::normalize(b - a);
+        const Vector3 dirPrev = glm::normalize(a - loop[(i + n - 1) % n]);
+        const Vector3 left = glm::normalize(glm::cross(Vector3(0, 1, 0), dirPrev + dir));
+        const Vector3 leftB = glm::normalize(glm::cross(Vector3(0, 1, 0), dir + glm::normalize(loop[(i + 2) % n] - b)));
+        const float seg = glm::distance(a, b);
+        const bool draw = dashOn <= 0 || std::fmod(along, dashOn + dashOff) < dashOn;
+        along += seg;
+        if (!draw) continue;
+        const uint32_t base = static_cast<uint32_t>(m->positions.size());
+        m->positions.push_back(a + left * leftOffset + Vector3(0, y, 0));
+        m->positions.push_back(a + left * rightOffset + Vector3(0, y, 0));
+        m->positions.push_back(b + leftB * leftOffset + Vector3(0, y, 0));
+        m->positions.push_back(b + leftB * rightOffset + Vector3(0, y, 0));
+        for (int k = 0; k < 4; ++k) {
+            m->normals.push_back(Vector3(0, 1, 0));
+            const Vector3& p = m->positions[base + k];
+            m->uvs.push_back(Vector2(p.x * 0.1f, p.z * 0.1f));
+        }
+        // Seen from above: a (left), a (right), b (left), b (right).
+        m->indices.insert(m->indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+    }
+    m->RecalculateBounds();
+    return m;
+}
+
+// A ramp: a wedge rising along +z from 0 to `height` over `length`.
+std::shared_ptr<Mesh> Wedge(float width, float length, float height) {
+    auto m = std::make_shared<Mesh>();
+    const float w = width * 0.5f;
+    const Vector3 p[6] = {{-w, 0, 0}, {w, 0, 0}, {-w, 0, length}, {w, 0, length}, {-w, height, length}, {w, height, length}};
+    auto tri = [&](int a, int b, int c) {
+        const uint32_t base = static_cast<uint32_t>(m->positions.size());
+        const Vector3 n = glm::normalize(glm::cross(p[b] - p[a], p[c] - p[a]));
+        for (int k : {a, b, c}) {
+            m->positions.push_back(p[k]);
+            m->normals.push_back(n);
+            m->uvs.push_back(Vector2(p[k].x, p[k].z));
+        }
+        m->indices.insert(m->indices.end(), {base, base + 1, base + 2});
+    };
+    tri(0, 4, 5), tri(0, 5, 1);  // slope
+    tri(2, 3, 5), tri(2, 5, 4);  // back face
+    tri(0, 2, 4);                // left side
+    tri(1, 5, 3);                // right side
+    tri(0, 1, 3), tri(0, 3, 2);  // bottom
+    m->RecalculateBounds();
+    return m;
+}
+
+}  // namespace
+
+GameObject* BuildTestTrack(engine::Engine& e, const TestTrackLayout& L) {
+    // Built in the template pool and placed at the end, so every component wakes fully set up.
+    GameObject* root = e.CreateTemplateObject("TestTrack");
+
+    // Grass everywhere, soft under the tyres.
+    GameObject* ground = Visual(e, root, "Grass", Primitives::Plane(Vector2(L.lot, L.lot), 8, 0.25f),
+                                Mat(Color(0.27f, 0.42f, 0.2f, 1), 0.05f), false);
+    auto* groundCol = ground->AddComponent<engine::BoxCollider>();
+    groundCol->size = Vector3(L.lot, 2, L.lot);
+    groundCol->center = Vector3(0, -1, 0);
+    groundCol->material = engine::PhysicMaterial::Grass();
+
+    // The ring road: asphalt strip with its own hard collider, edge lines and a dashed centre line.
+    const std::vector<Vector3> centre = L.CentreLine(2.f);
+    const float hw = L.roadWidth * 0.5f;
+    auto roadMesh = Strip(centre, hw, -hw, 0.02f);
+    GameObject* road = Visual(e, root, "RingRoad", roadMesh, Mat(Color(0.16f, 0.16f, 0.17f, 1), 0.25f), false);
+    auto* roadCol = road->AddComponent<engine::MeshCollider>();
+    roadCol->sharedMesh = roadMesh;
+    roadCol->material = engine::PhysicMaterial::Asphalt();
+    auto lineMat = Mat(Color(0.92f, 0.92f, 0.88f, 1), 0.3f);
+    Visual(e, road, "EdgeLeft", Strip(centre, hw - 0.3f, hw - 0.5f, 0.03f), lineMat, false);
+    Visual(e, road, "EdgeRight", Strip(centre, -hw + 0.5f, -hw + 0.3f, 0.03f), lineMat, false);
+    Visual(e, road, "CentreLine", Strip(centre, 0.1f, -0.1f, 0.03f, 3.f, 3.f), lineMat, false);
+    // Kerbs on the bends' inside, red and white.
+    auto kerbRed = Mat(Color(0.75f, 0.1f, 0.08f, 1), 0.2f);
+    auto kerbWhite = Mat(Color(0.9f, 0.9f, 0.9f, 1), 0.2f);
+    {
+        std::vector<Vector3> inner = L.CentreLine(2.f);
+        Visual(e, road, "KerbsRed", Strip(inner, -hw, -hw - 0.8f, 0.04f, 2.f, 2.f), kerbRed, false);
+        std::vector<Vector3> shifted(inner.begin() + 1, inner.end());
+        shifted.push_back(inner.front());
+        Visual(e, road, "KerbsWhite", Strip(shifted, -hw, -hw - 0.8f, 0.04f, 2.f, 2.f), kerbWhite, false);
+    }
+
+    // The inner lot: concrete, hard.
+    const float lotW = (L.radius - hw - 4) * 2.f, lotL = L.straight + L.radius;
+    GameObject* lot = Visual(e, root, "Lot", Primitives::Plane(Vector2(lotW, lotL), 4, 0.5f),
+                             Mat(Color(0.46f, 0.46f, 0.45f, 1), 0.15f), false);
+    lot->transform().SetLocalPosition(Vector3(0, 0.015f, 0));
+    auto* lotCol = lot->AddComponent<engine::BoxCollider>();
+    lotCol->size = Vector3(lotW, 0.1f, lotL);
+    lotCol->center = Vector3(0, -0.05f, 0);
+    lotCol->material = engine::PhysicMaterial::Asphalt();
+
+    // Slalom: cones on the lot that a car can knock over.
+    auto coneMesh = Primitives::Cone(0.22f, 0.02f, 0.7f, 12, true);
+    auto coneMat = Mat(Color(1.f, 0.42f, 0.05f, 1), 0.4f);
+    GameObject* slalom = e.CreateGameObject("Slalom", &root->transform());
+    for (int i = 0; i < 8; ++i) {
+        GameObject* cone = Visual(e, slalom, "Cone", coneMesh, coneMat);
+        cone->transform().SetLocalPosition(Vector3(0, 0.37f, -60.f + i * 12.f));
+        auto* c = cone->AddComponent<engine::BoxCollider>();
+        c->size = Vector3(0.4f, 0.7f, 0.4f);
+        cone->AddComponent<engine::Rigidbody>()->mass = 3.f;
+    }
+
+    // Two ramps on the lot, one gentle, one steep.
+    auto rampMat = Mat(Color(0.62f, 0.58f, 0.5f, 1), 0.1f);
+    const struct {
+        float x, z, length, height;
+    } ramps[] = {{-12.f, -30.f, 10.f, 1.2f}, {-12.f, 20.f, 7.f, 1.8f}};
+    int rampIndex = 0;
+    for (const auto& r : ramps) {
+        auto mesh = Wedge(5.f, r.length, r.height);
+        GameObject* ramp = Visual(e, root, "Ramp" + std::to_string(++rampIndex), mesh, rampMat);
+        ramp->transform().SetLocalPosition(Vector3(r.x, 0.02f, r.z));
+        auto* col = ramp->AddComponent<engine::MeshCollider>();
+        col->sharedMesh = mesh;
+        col->material = engine::PhysicMaterial::Asphalt();
+    }
+
+    // The water pool: outside the ring, reached over the grass.
+    GameObject* pool = e.CreateGameObject("Pool", &root->transform());
+    pool->transform().SetLocalPosition(Vector3(L.radius + 30.f, 0, 0));
+    Visual(e, pool, "Water", Primitives::Plane(Vector2(24, 30), 1),
+           Mat(Color(0.12f, 0.3f, 0.45f, 0.8f), 0.95f, "Standard/Transparent"), false)
+        ->transform().SetLocalPosition(Vector3(0, 0.05f, 0));
+    {
+        GameObject* rim = e.CreateGameObject("Rim", &pool->transform());
+        auto rimMat = Mat(Color(0.7f, 0.7f, 0.68f, 1), 0.2f);
+        for (auto [pos, size] : {std::pair{Vector3(0, 0.1f, 15.3f), Vector3(24.6f, 0.2f, 0.6f)},
+                                 std::pair{Vector3(0, 0.1f, -15.3f), Vector3(24.6f, 0.2f, 0.6f)},
+                                 std::pair{Vector3(12.3f, 0.1f, 0), Vector3(0.6f, 0.2f, 30.f)}})
+            Visual(e, rim, "Edge", Primitives::Box(size, pos), rimMat);
+        GameObject* water = e.CreateGameObject("WaterVolume", &pool->transform());
+        water->SetLayer(4);  // "Water"
+        auto* vol = water->AddComponent<engine::BoxCollider>();
+        vol->size = Vector3(24, 3, 30);
+        vol->center = Vector3(0, 1.f, 0);
+        vol->isTrigger = true;
+    }
+
+    // Waypoints for the computer drivers along the ring's centre line.
+    GameObject* waypoints = e.CreateGameObject("Waypoints", &root->transform());
+    for (const Vector3& p : L.CentreLine(12.f)) {
+        GameObject* w = e.CreateGameObject("Waypoint", &waypoints->transform());
+        w->transform().SetLocalPosition(p);
+    }
+    e.PlaceInScene(root);
+    return waypoints;
+}
+
+void RegisterTestTrackBuilder(engine::Engine& engine) {
+    engine.scenes().RegisterBuilder("testtrack", [](engine::Engine& e, const engine::Json& data) {
+        TestTrackLayout layout;
+        if (data.is_object()) {
+            layout.straight = data.value("straight", layout.straight);
+            layout.radius = data.value("radius", layout.radius);
+            layout.roadWidth = data.value("roadWidth", layout.roadWidth);
+        }
+        if (layout.radius < 15 || layout.straight < 0 || layout.roadWidth < 4) {
+            engine::Log::Error("testtrack: radius, straight or road width out of range; using the defaults");
+            layout = TestTrackLayout{};
+        }
+        BuildTestTrack(e, layout);
+    });
+}
+
+}  // namespace game
