@@ -7,6 +7,7 @@
 #include "environment/LayerCullDistances.h"
 #include "environment/MovingTexture.h"
 #include "environment/ReflectionManager.h"
+#include "environment/TVImageChanger.h"
 #include "platform/core/Reflection.h"
 #include "platform/render/Register.h"
 
@@ -19,4 +20,5 @@ void RegisterEnvironmentRenderTypes() {
     engine::RegisterType<DynamicMaterials>("DynamicMaterials");
     engine::RegisterType<DynamicShaderColors>("DynamicShaderColors");
     engine::RegisterType<MovingTexture>("MovingTexture");
+    engine::RegisterType<TVImageChanger>("TVImageChanger");
 }
