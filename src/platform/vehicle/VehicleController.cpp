@@ -152,6 +152,7 @@ float VehicleController::EngineForce(float throttle, float drivenSpeed, float dt
 }
 
 void VehicleController::FixedUpdate() {
+    if (inputProvider_) inputProvider_->ProvideInput(*this);
     if (!rb_ || !rb_->world()) return;
     const size_t n = wheels.size();
     if (wheelData_.size() != n || !setupDone_) {

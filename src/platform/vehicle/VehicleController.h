@@ -59,6 +59,16 @@ struct WheelData {
     Transform* transform = nullptr;
 };
 
+class VehicleController;
+
+// A component that sets a controller's inputs right before each of its steps (the player's input:
+// whatever else wrote the inputs earlier in the step, the provider has the last word).
+class VehicleInputProvider {
+  public:
+    virtual ~VehicleInputProvider() = default;
+    virtual void ProvideInput(VehicleController& vehicle) = 0;
+};
+
 class VehicleController : public Behaviour, public ContactListener {
   public:
     VehicleController();
@@ -127,6 +137,9 @@ class VehicleController : public Behaviour, public ContactListener {
     bool isHardDrag = true;
     Event<> onImpact;
 
+    void SetInputProvider(VehicleInputProvider* p) { inputProvider_ = p; }
+    VehicleInputProvider* inputProvider() const { return inputProvider_; }
+
     // Puts the car back on its wheels where it is: upright with its heading kept, on the ground
     // below it, at rest.
     void ResetVehicle();
@@ -150,6 +163,7 @@ class VehicleController : public Behaviour, public ContactListener {
     void RaiseImpact();
 
     Rigidbody* rb_ = nullptr;
+    VehicleInputProvider* inputProvider_ = nullptr;
     std::vector<WheelData> wheelData_;
     std::vector<float> lastCompression_;  // metres, per wheel
     std::vector<int> axleMate_;           // the other wheel of the axle, or -1

@@ -1,0 +1,60 @@
+#pragma once
+// The driving screen's control state, one per level on the object tagged "MAIN": the two pedals,
+// the steering scheme (tilt, arrow buttons or on-screen wheel) with its steer value, and the manual
+// gear selector D, N, R with its picture. The player car's VehicleStandardInput reads it.
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Reflection.h"
+#include "platform/ui/Sprite.h"
+
+class InputManager3 : public engine::Behaviour {
+  public:
+    // Settings and state, in the document's order.
+    float steerVelocity = 0;
+    float steeringSmoothTime = 0.1f;
+    std::vector<engine::Ref<engine::GameObject>> controlGui;           // by ControlTypeEnum
+    std::vector<std::shared_ptr<engine::ui::Sprite>> transmissionPic;  // by TransmissionEnum
+    engine::Ref<engine::GameObject> transmissionGui;
+    engine::Ref<engine::Behaviour> steeringWheel;  // the SteeringWheel of this object, taken at start
+    int controlType = -1;
+    bool manualTransmission = false;
+
+    bool Accelerate() const { return accelerate_; }
+    void SetAccelerate(bool held) { accelerate_ = held; }
+    bool Brake() const { return brake_; }
+    void SetBrake(bool held) { brake_ = held; }
+    float Steer() const { return steer_; }
+    void SetSteer(float v) { steer_ = v; }
+    bool LeftSteerBtn() const { return left_; }
+    void SetLeftSteerBtn(bool held) { left_ = held; }
+    bool RightSteerBtn() const { return right_; }
+    void SetRightSteerBtn(bool held) { right_ = held; }
+
+    int ControlType() const { return controlType; }
+    void SetControlType(int type);  // stores it, then SetControlType()
+    void SetControlType();          // shows controlGui[controlType]; the wheel scheme enables the wheel
+    bool ManualTransmission() const { return manualTransmission; }
+    void SetManualTransmission(bool manual);  // stores it, then EnableManualTransmission()
+    void EnableManualTransmission();
+    int TransmissionInput() const { return transmissionInput_; }
+    void SetTransmissionInput(int gear) { transmissionInput_ = gear; }
+    void GearUp();
+    void GearDown();
+    float ArrowLerper() const;
+
+    void Start() override;
+    void Update() override;
+
+    static void Reflect(engine::TypeBuilder<InputManager3>& t);
+
+  private:
+    void ShowGear();
+    bool accelerate_ = false, brake_ = false, left_ = false, right_ = false;
+    float steer_ = 0;
+    int transmissionInput_ = 0;
+    bool warnedNoWheel_ = false;
+};

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the driving-input components (InputManager3, VehicleStandardInput).
+void RegisterInputPhysicsTypes();

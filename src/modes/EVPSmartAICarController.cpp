@@ -1,0 +1,56 @@
+#include "modes/EVPSmartAICarController.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+using namespace engine;
+
+void EVPSmartAICarController::Awake() {
+    controller = GetComponent<VehicleController>();
+}
+
+void EVPSmartAICarController::DoEngine() {
+    VehicleController* vc = controller.get();
+    if (!vc) return;
+    const float throttle = motorInput * accelerationMod;
+    vc->throttleInput = reversing ? -throttle : throttle;
+    vc->steerInput = steerInput;
+    vc->brakeInput = brakeInput * brakeMod;
+    speed = vc->speed();
+    steerAngle = vc->steerAngle();
+}
+
+void EVPSmartAICarController::DoNavigation() {
+    const int before = waypointsPassed;
+    AICarController::DoNavigation();
+    const int n = static_cast<int>(waypoints.size());
+    if (n == 0) return;
+    if (waypointsPassed != before) {
+        waypointDistancePassed += waypointDistance;
+        const int prev = currentWaypoint == 0 ? n - 1 : currentWaypoint - 1;
+        waypointDistance = glm::distance(waypoints[currentWaypoint], waypoints[prev]);
+    }
+    distanceToWaypoint = waypointDistance - glm::distance(transform().position(), waypoints[currentWaypoint]);
+    totalDistancePassed = waypointDistancePassed + distanceToWaypoint;
+    if (totalDistancePassed > maxDistancePassed) maxDistancePassed = totalDistancePassed;
+}
+
+void EVPSmartAICarController::DoObstacleRaycasts() {
+    if (!controlledByUser) AICarController::DoObstacleRaycasts();
+}
+
+void EVPSmartAICarController::DoDirectionUpdate() {
+    if (controlledByUser) return;
+    AICarController::DoDirectionUpdate();
+    if (maxDestinationDeviation > 0) {
+        navAgent.destination.x += engine().RandomRange(0.f, maxDestinationDeviation);
+        navAgent.destination.y += engine().RandomRange(0.f, maxDestinationDeviation);
+    }
+}
+
+void EVPSmartAICarController::Reflect(TypeBuilder<EVPSmartAICarController>& t) {
+    t.Field("controlledByUser", &EVPSmartAICarController::controlledByUser)
+        .Field("brakeMod", &EVPSmartAICarController::brakeMod)
+        .Field("accelerationMod", &EVPSmartAICarController::accelerationMod)
+        .Field("maxDestinationDeviation", &EVPSmartAICarController::maxDestinationDeviation);
+}

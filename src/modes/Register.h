@@ -1,0 +1,3 @@
+#pragma once
+// Registers the traffic and computer-driver components of the game modes.
+void RegisterModesTypes();

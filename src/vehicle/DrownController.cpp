@@ -1,0 +1,82 @@
+#include "vehicle/DrownController.h"
+
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/physics/Collider.h"
+#include "profile/Utilities.h"
+
+using engine::audio::AudioListener;
+
+namespace {
+void Show(engine::GameObject* go, bool on) {
+    if (go) go->SetActive(on);
+}
+}  // namespace
+
+SaturationEffect* DrownController::effect() const {
+    return dynamic_cast<SaturationEffect*>(colorCorrection.get());
+}
+
+bool DrownController::Accepts(const engine::Collider& other) const {
+    return Utilities::IsMaskContainsLayer(collisionMask, other.gameObject().layer());
+}
+
+void DrownController::OnEnable() {
+    if (SaturationEffect* fx = effect()) saturation_ = fx->saturation();
+    defaultSaturation = currentSaturation = saturation_;
+    Show(wastedGUI.get(), false);
+    Show(restartGui.get(), false);
+    AudioListener::SetVolume(engine().time().timeScale);
+    AudioListener::SetPause(false);
+}
+
+void DrownController::OnTriggerEnter(engine::Collider& other) {
+    if (!Accepts(other)) return;
+    Show(wastedGUI.get(), true);
+    if (auto* cam = cameraController.get()) {
+        cameraMode = cam->cameraMode();
+        cam->SetCameraMode(cameraModeIndex);
+    }
+}
+
+void DrownController::OnTriggerStay(engine::Collider& other) {
+    if (!Accepts(other)) return;
+    engine::Time& t = engine().time();
+    const float dt = t.deltaTime;
+    saturation_ = engine::SmoothDamp(saturation_, 0.f, colorVelocity, time, dt);
+    t.timeScale = engine::SmoothDamp(t.timeScale, 0.f, timeVelocity, time, dt);
+    if (t.timeScale < timeTreshold) {
+        t.timeScale = 0;
+        saturation_ = 0;
+        Show(wastedGUI.get(), false);
+        Show(restartGui.get(), true);
+        AudioListener::SetPause(true);
+    }
+    if (SaturationEffect* fx = effect()) fx->SetSaturation(saturation_);
+    AudioListener::SetVolume(t.timeScale);
+}
+
+void DrownController::OnTriggerExit(engine::Collider& other) {
+    if (!Accepts(other)) return;
+    if (auto* cam = cameraController.get()) cam->SetCameraMode(cameraMode);
+    saturation_ = currentSaturation;
+    if (SaturationEffect* fx = effect()) fx->SetSaturation(saturation_);
+    engine().time().timeScale = 1;
+    AudioListener::SetVolume(1);
+    Show(restartGui.get(), false);
+    Show(wastedGUI.get(), false);
+    AudioListener::SetPause(false);
+}
+
+void DrownController::Reflect(engine::TypeBuilder<DrownController>& t) {
+    t.Field("cameraController", &DrownController::cameraController)
+        .Field("cameraModeIndex", &DrownController::cameraModeIndex)
+        .Field("colorCorrection", &DrownController::colorCorrection)
+        .Field("time", &DrownController::time)
+        .Field("timeTreshold", &DrownController::timeTreshold)
+        .Field("collisionMask", &DrownController::collisionMask)
+        .Field("wastedGUI", &DrownController::wastedGUI)
+        .Field("restartGui", &DrownController::restartGui);
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the damage, collision and hazard components.
+void RegisterVehiclePhysicsTypes();
