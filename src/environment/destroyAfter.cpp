@@ -1,0 +1,8 @@
+#include "environment/destroyAfter.h"
+
+#include "platform/core/Engine.h"
+
+void destroyAfter::Update() {
+    timer += engine().time().deltaTime;
+    if (timer >= destroyTime) engine().Destroy(&gameObject());
+}
