@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/input/InputSystem.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -357,12 +358,30 @@ void UiSystem::ProcessPointer(int id, Vector2 position, bool down, bool up, bool
     }
 }
 
-void UiSystem::OnInput() {
+void UiSystem::FollowScreen() {
+    // A renderer knows the real screen (window or off-screen frame); otherwise window resizes
+    // reported to the input package, or the size given to SetScreenSize.
+    if (const auto* world = engine_.GetSubsystem<render::RenderWorld>(); world && world->renderer) {
+        const Vector2 s(static_cast<float>(world->screenWidth), static_cast<float>(world->screenHeight));
+        if (s.x > 0 && s.y > 0 && s != screenSize_) {
+            screenSize_ = s;
+            if (auto* in = input::InputSystem::Find(engine_)) {
+                in->SetScreenSize(s.x, s.y);
+                lastInputScreen_ = s;
+            }
+        }
+        return;
+    }
     const input::Input& in = input::InputSystem::Of(engine_);
     if (in.screenSize() != lastInputScreen_ && input::InputSystem::Find(engine_)) {
         lastInputScreen_ = in.screenSize();
         if (lastInputScreen_.x > 0 && lastInputScreen_.y > 0) screenSize_ = lastInputScreen_;
     }
+}
+
+void UiSystem::OnInput() {
+    FollowScreen();
+    const input::Input& in = input::InputSystem::Of(engine_);
     Layout();
     Collect(items_, nullptr);
     processing_ = true;
@@ -410,8 +429,11 @@ void UiSystem::OnInput() {
 
 void UiSystem::OnRender() {
     if (!drawEnabled) return;
+    FollowScreen();
     overlay_->Clear();
     Draw(*overlay_);
+    // The renderer draws the world's overlay after the 3D view.
+    if (auto* world = engine_.GetSubsystem<render::RenderWorld>()) world->overlay = *overlay_;
 }
 
 void UiSystem::OnSceneUnloading() {

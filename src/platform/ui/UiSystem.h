@@ -13,6 +13,9 @@
 // children over their parent, later siblings over earlier ones; alpha groups multiply in.
 //
 // Everything works without a renderer: give the screen size with SetScreenSize and read overlay().
+// With a renderer (render::RenderWorld with a renderer set) the UI follows its screen size and hands
+// its quads to the world's overlay each frame; register the UI system before the renderer runs
+// (its order, -50, is lower than the renderer's).
 
 #include <memory>
 #include <unordered_map>
@@ -90,6 +93,7 @@ class UiSystem : public Subsystem {
         bool used = false;
     };
     void Collect(std::vector<DrawItem>& items, render::Overlay2D* draw);
+    void FollowScreen();
     void ProcessPointer(int id, Vector2 position, bool down, bool up, bool held, bool isMouse);
     void HandleEnterExit(PointerState& s, GameObject* newEnter);
     void Sync(PointerState& s);

@@ -1,5 +1,7 @@
 #include "UiFixture.h"
 
+#include "platform/render/RenderSystem.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 
@@ -107,6 +109,26 @@ TEST_F(UiFixture, TextIsBakedAtTheSizeItCoversOnScreen) {
     EXPECT_FLOAT_EQ(big.font->pixelHeight(), 40.f);
     // Same size in canvas units either way.
     EXPECT_NEAR(small.glyphs[0].local.size().y, big.glyphs[0].local.size().y, 1.f);
+}
+
+}  // namespace uitest
+
+namespace uitest {
+
+TEST_F(UiFixture, QuadsReachTheRenderersOverlayAtItsScreenSize) {
+    render::RendererOptions o;
+    o.mode = render::RendererOptions::Mode::Null;
+    o.width = 800;
+    o.height = 600;
+    ASSERT_NE(render::RenderSystem::Install(engine, o), nullptr);
+    ImageElement("full", {0, 0}, {0, 0})->GetComponent<RectTransform>()->Stretch();
+    Frame();
+    EXPECT_EQ(ui->screenSize(), Vector2(800, 600));
+    const auto& world = render::RenderWorld::Of(engine).overlay.quads();
+    ASSERT_EQ(world.size(), 1u);
+    EXPECT_EQ(world[0].min, Vector2(0, 0));
+    EXPECT_EQ(world[0].max, Vector2(800, 600));
+    EXPECT_EQ(render::RenderWorld::Of(engine).renderer->stats().overlayQuads, 1);
 }
 
 }  // namespace uitest
