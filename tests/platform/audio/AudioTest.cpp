@@ -273,3 +273,24 @@ TEST(AudioSource, KeepsTimeWithoutAnAudioSystem) {
     s->Play();
     EXPECT_FALSE(s->isPlaying());
 }
+
+TEST(GameSounds, EveryGeneratedSoundLoadsFromTheAssets) {
+    ScopedLogCapture log;
+    EngineConfig config;
+    config.assetsDir = BOULEVARD_ASSETS_DIR;
+    Engine engine(config);
+    RegisterAudioClipLoader(engine.resources());
+    const char* names[] = {"engine_idle",   "engine_high", "turbo",       "blowoff",    "transmission_whine",
+                           "skid",          "offroad",     "bump",        "drag",       "scratch",
+                           "wind",          "impact_hard", "impact_soft", "car_horn",   "police_horn_1",
+                           "police_horn_2", "siren_loop",  "coin_bay",    "music_menu", "music_city",
+                           "music_race"};
+    double total = 0;
+    for (const char* n : names) {
+        auto clip = engine.resources().LoadAsset<AudioClip>(std::string("sounds/") + n);
+        ASSERT_TRUE(clip) << n;
+        EXPECT_GT(clip->length(), 0.3f) << n;
+        total += clip->length();
+    }
+    EXPECT_LT(total, 200.0);
+}
