@@ -33,6 +33,9 @@ class InputManager3 : public engine::Behaviour {
     void SetLeftSteerBtn(bool held) { left_ = held; }
     bool RightSteerBtn() const { return right_; }
     void SetRightSteerBtn(bool held) { right_ = held; }
+    // The handbrake (a desktop key or button; the touch screens have none).
+    bool Handbrake() const { return handbrake_; }
+    void SetHandbrake(bool held) { handbrake_ = held; }
 
     int ControlType() const { return controlType; }
     void SetControlType(int type);  // stores it, then SetControlType()
@@ -53,7 +56,7 @@ class InputManager3 : public engine::Behaviour {
 
   private:
     void ShowGear();
-    bool accelerate_ = false, brake_ = false, left_ = false, right_ = false;
+    bool accelerate_ = false, brake_ = false, left_ = false, right_ = false, handbrake_ = false;
     float steer_ = 0;
     int transmissionInput_ = 0;
     bool warnedNoWheel_ = false;

@@ -88,7 +88,7 @@ void VehicleStandardInput::Drive() {
         }
     }
     vc->steerInput = im ? im->Steer() : 0.f;
-    vc->handbrakeInput = 0;
+    vc->handbrakeInput = im && im->Handbrake() ? 1.f : 0.f;
     vc->throttleInput = fuelEnded_ ? 0.f : throttle;
     vc->brakeInput = brake;
     if (m_doReset) {

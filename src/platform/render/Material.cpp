@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/core/Engine.h"
@@ -242,8 +243,13 @@ Resources* PrepareResources() {
     Engine* e = Engine::Current();
     if (!e) return nullptr;
     Resources& r = e->resources();
-    r.RegisterLoader<Texture>(
-        [](const std::string& path) -> std::shared_ptr<Texture> { return DecodeImageFile(path, path); });
+    r.RegisterLoader<Texture>([](const std::string& path) -> std::shared_ptr<Texture> {
+        // "textures/ui/wheel" finds textures/ui/wheel.png.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec) && std::filesystem::is_regular_file(path + ".png", ec))
+            return DecodeImageFile(path + ".png", path);
+        return DecodeImageFile(path, path);
+    });
     r.RegisterLoader<Material>([](const std::string& path) -> std::shared_ptr<Material> {
         auto m = ReadMaterialFile(path, path);
         if (!m) m = ReadMaterialFile(path + ".json", path);

@@ -1,5 +1,7 @@
 #include "platform/ui/Sprite.h"
 
+#include "platform/render/Material.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -38,9 +40,8 @@ bool FieldTraits<std::shared_ptr<ui::Sprite>>::FromJson(const Json& j, std::shar
     } else {
         return false;
     }
-    Engine* engine = Engine::Current();
-    std::shared_ptr<render::Texture> tex =
-        engine ? engine->resources().LoadAsset<render::Texture>(path) : nullptr;
+    // Through the renderer's loader, so that image files decode on any engine.
+    std::shared_ptr<render::Texture> tex = render::LoadTextureAsset(path);
     if (!tex) {
         Log::Error("Sprite texture not found: " + path);
         return false;
