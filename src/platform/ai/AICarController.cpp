@@ -137,9 +137,10 @@ float AICarController::PlannedSpeed() const {
     if (n < 3) return allowed;
     const float decel = std::max(0.5f, brakingDeceleration);
     const float horizon = speed * speed / (2.f * decel) + 30.f;
-    float d = FlatDistance(position(), waypoints[currentWaypoint]);
-    int k = currentWaypoint;
-    for (int i = 0; i < n && d < horizon; ++i) {
+    // From the waypoint just passed (the car is in that bend now) onwards.
+    int k = (currentWaypoint + n - 1) % n;
+    float d = 0;
+    for (int i = 0; i <= n && d < horizon; ++i) {
         const Vector2 a = Flat(waypoints[(k + n - 1) % n]);
         const Vector2 b = Flat(waypoints[k]);
         const Vector2 c = Flat(waypoints[(k + 1) % n]);
@@ -154,7 +155,7 @@ float AICarController::PlannedSpeed() const {
                 allowed = std::min(allowed, std::sqrt(vCorner * vCorner + 2.f * decel * d));
             }
         }
-        d += lo;
+        d = i == 0 ? FlatDistance(position(), waypoints[currentWaypoint]) : d + lo;
         k = (k + 1) % n;
     }
     return allowed;
@@ -216,7 +217,9 @@ void AICarController::ComputeInputs(float dt) {
         motorInput = 0;
         brakeInput = err < -0.5f ? Clamp01(-err * 0.3f) : 0.f;
     }
-    if (motorInput > 0.5f && std::fabs(speed) < 0.5f)
+    // Stuck: wants to go, or has something right in front, and does not move.
+    const bool blocked = obstacleDistance < 9.f;
+    if ((motorInput > 0.5f || blocked) && std::fabs(speed) < 0.5f)
         stuckTimer_ += dt;
     else
         stuckTimer_ = 0;

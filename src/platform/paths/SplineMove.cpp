@@ -9,7 +9,7 @@
 namespace engine {
 
 namespace {
-constexpr int kSamplesPerSegment = 16;
+constexpr int kSamplesPerSegment = 64;
 }
 
 void SplineMove::Start() {

@@ -347,31 +347,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
 void PhysicsWorld::SyncIn(float dt) {
     for (Rigidbody* rb : bodies_) {
         btRigidBody* body = rb->body_.get();
-        Vector3 p;
-        Quaternion q;
-        if (rb->hasPendingMove_) {
-            p = rb->pendingPosition_;
-            q = rb->pendingRotation_;
-            rb->hasPendingMove_ = false;
-            rb->transform().SetPositionAndRotation(p, q);
-            p = rb->transform().position();
-            q = rb->transform().rotation();
-        } else {
-            rb->PoseFromObject(p, q);
-        }
-        if (p != rb->lastPosition_ || q != rb->lastRotation_) {
-            const btTransform t =
-                bt::Pose(p, q) * btTransform(btQuaternion::getIdentity(), ToBt(rb->centerOfMass_));
-            body->setWorldTransform(t);
-            if (!rb->isKinematic) {
-                // Moved by the game: a teleport that keeps the velocity.
-                body->setInterpolationWorldTransform(t);
-                body->activate(true);
-            }
-            world_->updateSingleAabb(body);
-            rb->lastPosition_ = p;
-            rb->lastRotation_ = q;
-        }
+        rb->SyncTransform();
         rb->preStepVelocity_ = FromBt(body->getLinearVelocity());
         rb->preStepAngularVelocity_ = FromBt(body->getAngularVelocity());
         rb->preStepCenter_ = FromBt(body->getCenterOfMassPosition());

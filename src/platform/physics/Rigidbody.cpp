@@ -31,6 +31,28 @@ void Rigidbody::PoseFromObject(Vector3& p, Quaternion& q) const {
     q = transform().rotation();
 }
 
+void Rigidbody::SyncTransform() {
+    if (!body_ || !world_) return;
+    Vector3 p;
+    Quaternion q;
+    if (hasPendingMove_) {
+        hasPendingMove_ = false;
+        transform().SetPositionAndRotation(pendingPosition_, pendingRotation_);
+    }
+    PoseFromObject(p, q);
+    if (p == lastPosition_ && q == lastRotation_) return;
+    const btTransform t = bt::Pose(p, q) * btTransform(btQuaternion::getIdentity(), ToBt(centerOfMass_));
+    body_->setWorldTransform(t);
+    if (!isKinematic) {
+        // Moved by the game: a teleport that keeps the velocity.
+        body_->setInterpolationWorldTransform(t);
+        body_->activate(true);
+    }
+    if (world_->bulletWorld()) world_->bulletWorld()->updateSingleAabb(body_.get());
+    lastPosition_ = p;
+    lastRotation_ = q;
+}
+
 void Rigidbody::AttachCollider(Collider& c) {
     // The child's pose in the body frame (centre of mass at the origin).
     const Transform& self = transform();

@@ -73,6 +73,9 @@ class Rigidbody : public Component {
     Vector3 GetPointVelocityBeforeStep(const Vector3& worldPoint) const;
     Vector3 position() const;  // object origin
     Quaternion rotation() const;
+    // Takes a move of the object's Transform over at once (the world does it before each step;
+    // components that apply forces right after moving the object call it first).
+    void SyncTransform();
     // Kinematic: the pose reached in the next step. Dynamic: a teleport.
     void MovePosition(const Vector3& p);
     void MoveRotation(const Quaternion& q);

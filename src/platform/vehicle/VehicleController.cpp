@@ -154,6 +154,7 @@ float VehicleController::EngineForce(float throttle, float drivenSpeed, float dt
 void VehicleController::FixedUpdate() {
     if (inputProvider_) inputProvider_->ProvideInput(*this);
     if (!rb_ || !rb_->world()) return;
+    rb_->SyncTransform();  // a reset or teleport this frame: forces must act on the new pose
     const size_t n = wheels.size();
     if (wheelData_.size() != n || !setupDone_) {
         wheelData_.assign(n, WheelData{});
@@ -342,6 +343,11 @@ void VehicleController::FixedUpdate() {
         const float cancelLat = -kCancelShare * massShare * vLat / dt;
         fy = std::fabs(cancelLat) < std::fabs(curve) ? cancelLat : curve;
         if (locked) fy *= handbrakeGrip;
+        // Traction control: the drive takes only the grip the side force leaves.
+        if (!locked && fDrive != 0 && tractionControl > 0 && Sign(fx) == Sign(fDrive)) {
+            const float room = std::sqrt(std::max(0.f, fMax * fMax - fy * fy)) * tractionControl;
+            if (std::fabs(fx) > room) fx = Sign(fx) * room;
+        }
 
         // Friction circle.
         const float cap = locked ? fMax * slidingFriction : fMax;
@@ -481,6 +487,7 @@ void VehicleController::Reflect(TypeBuilder<VehicleController>& t) {
         .Field("suspensionDamper", &VehicleController::suspensionDamper)
         .Field("antiRoll", &VehicleController::antiRoll)
         .Field("tireFriction", &VehicleController::tireFriction)
+        .Field("tractionControl", &VehicleController::tractionControl)
         .Field("slidingFriction", &VehicleController::slidingFriction)
         .Field("peakSlipAngle", &VehicleController::peakSlipAngle)
         .Field("handbrakeGrip", &VehicleController::handbrakeGrip)

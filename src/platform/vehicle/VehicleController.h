@@ -87,6 +87,7 @@ class VehicleController : public Behaviour, public ContactListener {
     float suspensionDamper = 3000;     // N s/m
     float antiRoll = 12000;            // N/m of compression difference on an axle
     float tireFriction = 1.0f;         // peak friction coefficient on grip-1 ground
+    float tractionControl = 0.95f;     // share of the grip left after cornering the drive may use; 0 = off
     float slidingFriction = 0.85f;     // share of the peak that a sliding tyre keeps
     float peakSlipAngle = 8;           // degrees of side slip at the peak
     float handbrakeGrip = 0.5f;        // side grip of a locked rear tyre

@@ -31,9 +31,10 @@ class AiTestTrack {
     }
 
     // A reference car with a computer driver at the start, facing along the first straight.
+    template <class Driver = AICarController>
     GameObject* SpawnCar(const std::string& name, float x = 0.f) {
         GameObject* car = BuildVehicle(engine_, VehicleSpec{}, name, Vector3(x, 0.05f, -5.f));
-        auto* ai = car->AddComponent<AICarController>();
+        auto* ai = car->AddComponent<Driver>();
         ai->waypoints = waypoints;
         return car;
     }

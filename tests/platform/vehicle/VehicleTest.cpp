@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/Primitives.h"
+#include "platform/vehicle/VehicleBuilder.h"
+#include "platform/vehicle/VehicleCameraController.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleDamage.h"
+
+using namespace engine;
+
+namespace {
+
+struct CarFixture : ::testing::Test {
+    Engine engine;
+    GameObject* car = nullptr;
+    VehicleController* vc = nullptr;
+
+    CarFixture() {
+        PhysicsWorld::Get(engine);
+        Ground("Asphalt", {0, -0.5f, 0}, {400, 1, 400}, PhysicMaterial::Asphalt());
+        car = BuildVehicle(engine, VehicleSpec{}, "Car", {0, 0.05f, 0});
+        vc = car->GetComponent<VehicleController>();
+    }
+    GameObject* Ground(const std::string& name, Vector3 pos, Vector3 size, PhysicMaterial m) {
+        GameObject* g = engine.CreateGameObject(name);
+        g->transform().SetPosition(pos);
+        auto* box = g->AddComponent<BoxCollider>();
+        box->size = size;
+        box->material = m;
+        box->Rebuild();
+        return g;
+    }
+    void Run(float seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.02f)); ++i) engine.Step(0.02f);
+    }
+};
+
+TEST_F(CarFixture, RestsOnItsWheelsWithTheWeightSharedAndReportsEachWheel) {
+    Run(2);
+    const auto& wheels = vc->wheelData();
+    ASSERT_EQ(wheels.size(), 4u);
+    float load = 0;
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(wheels[i].grounded);
+        ASSERT_NE(wheels[i].groundMaterial, nullptr);
+        EXPECT_FALSE(wheels[i].groundMaterial->soft());
+        EXPECT_EQ(wheels[i].driven, i >= 2);  // rear-wheel drive
+        EXPECT_NEAR(wheels[i].compression, 0.5f, 0.15f);
+        load += wheels[i].downforce;
+    }
+    EXPECT_NEAR(load, 1400 * 9.81f, 300.f);
+    EXPECT_NEAR(vc->speed(), 0.f, 1e-3f);
+}
+
+TEST_F(CarFixture, SoftGroundIsReportedAndGripsLess) {
+    Ground("Grass", {0, -0.49f, 300}, {400, 1, 200}, PhysicMaterial::Grass());
+    car->transform().SetPosition({0, 0.06f, 300});
+    Run(1);
+    for (const WheelData& w : vc->wheelData()) {
+        ASSERT_NE(w.groundMaterial, nullptr);
+        EXPECT_TRUE(w.groundMaterial->soft());
+    }
+    // Full throttle spins the driven wheels more on grass than the tyres can carry.
+    vc->throttleInput = 1;
+    vc->tractionControl = 0;
+    vc->computeExtendedTireData = true;
+    Run(0.5f);
+    const WheelData& rear = vc->wheelData()[2];
+    EXPECT_GT(rear.tireSlip.y, 0.5f);
+    EXPECT_GT(rear.combinedTireSlip, 0.5f);
+    EXPECT_GT(rear.angularVelocity * 0.32f, vc->speed());
+}
+
+TEST_F(CarFixture, SteeringLimitShrinksWithSpeed) {
+    Run(1);
+    vc->steerInput = 1;
+    Run(0.5f);
+    const float atRest = vc->steerAngle();
+    EXPECT_NEAR(atRest, vc->maxSteerAngle, 0.5f);
+    vc->steerInput = 0;
+    vc->throttleInput = 1;
+    Run(9);
+    ASSERT_GT(vc->speed(), 25.f);
+    vc->steerInput = 1;
+    vc->throttleInput = 0;
+    Run(0.3f);
+    EXPECT_LT(vc->steerAngle(), atRest * 0.6f);
+    EXPECT_GT(vc->steerAngle(), vc->highSpeedSteerAngle - 0.5f);
+}
+
+TEST_F(CarFixture, HittingAWallReportsOneHardImpactAtTheNoseAndDentsTheBody) {
+    GameObject* wall = engine.CreateGameObject("Wall");
+    wall->transform().SetPosition({0, 1, 30});
+    wall->AddComponent<BoxCollider>()->size = Vector3(20, 2, 1);
+    wall->GetComponent<BoxCollider>()->Rebuild();
+    // A body mesh and the deformation component.
+    GameObject* body = engine.CreateGameObject("Body", &car->transform());
+    auto* filter = body->AddComponent<render::MeshFilter>();
+    auto shared = render::Primitives::Box(Vector3(1.8f, 0.9f, 4.2f), Vector3(0, 0.8f, 0));
+    filter->sharedMesh = shared;
+    auto* damage = car->AddComponent<VehicleDamage>();
+    damage->radius = 1.5f;  // the test box has vertices at its corners only
+    int impacts = 0;
+    auto sub = vc->onImpact.Subscribe([&] { ++impacts; });
+    Run(1);
+    vc->throttleInput = 1;
+    Run(8);
+    EXPECT_GE(impacts, 1);
+    EXPECT_LE(impacts, 3);
+    EXPECT_TRUE(vc->isHardImpact);
+    EXPECT_GT(vc->localImpactPosition.z, 1.5f);
+    EXPECT_LT(vc->localImpactVelocity.z, -5.f);  // the wall came at the car's nose
+    ASSERT_GE(damage->impactsApplied(), 1);
+    // The car's own copy is dented at the front; the shared mesh is untouched.
+    const render::Mesh& dented = *filter->sharedMesh;
+    ASSERT_NE(filter->sharedMesh, shared);
+    float maxMove = 0;
+    for (size_t i = 0; i < dented.positions.size(); ++i) {
+        const float moved = glm::distance(dented.positions[i], shared->positions[i]);
+        maxMove = std::max(maxMove, moved);
+        if (shared->positions[i].z < 0) {
+            EXPECT_FLOAT_EQ(moved, 0.f);  // the rear is far from the hit
+        }
+        EXPECT_LE(moved, damage->maxDisplacement + 1e-4f);
+    }
+    EXPECT_GT(maxMove, 0.02f);
+    damage->RepairDamage();
+    EXPECT_EQ(filter->sharedMesh->positions, shared->positions);
+}
+
+TEST_F(CarFixture, DeformationMessagesSetTheExtraMeshesAndNoDamageMeansNoDents) {
+    auto* damage = car->AddComponent<VehicleDamage>();
+    damage->radius = 1.5f;
+    GameObject* spoiler = engine.CreateGameObject("Spoiler", &car->transform());
+    auto* f = spoiler->AddComponent<render::MeshFilter>();
+    f->sharedMesh = render::Primitives::Box(Vector3(1.5f, 0.1f, 0.3f), Vector3(0, 1.3f, -2.0f));
+    Run(0.1f);
+    const size_t base = damage->deformedMeshCount();  // the spoiler is under the car already
+    car->SendMessage("SetDeformMeshesLength", 1);
+    car->SendMessage("SetDeformMeshes", f);
+    car->SendMessage("SetDeformation");
+    EXPECT_EQ(damage->extraMeshCount(), 1u);
+    EXPECT_EQ(damage->deformedMeshCount(), base);  // listed once
+    const auto before = f->sharedMesh->positions;
+    damage->enableDamage = false;
+    damage->Deform({0, 1.3f, -2.2f}, {0, 0, 15});
+    EXPECT_EQ(f->sharedMesh->positions, before);
+    damage->enableDamage = true;
+    damage->Deform({0, 1.3f, -2.2f}, {0, 0, 15});
+    EXPECT_NE(f->sharedMesh->positions, before);
+    car->SendMessage("ResetDeformMeshes");
+    car->SendMessage("SetDeformation");
+    EXPECT_EQ(damage->extraMeshCount(), 0u);
+}
+
+TEST_F(CarFixture, ScrapingAlongAWallIsReportedAsADrag) {
+    GameObject* wall = engine.CreateGameObject("Wall");
+    wall->transform().SetPosition({1.4f, 1, 50});
+    wall->AddComponent<BoxCollider>()->size = Vector3(1, 2, 100);
+    wall->GetComponent<BoxCollider>()->Rebuild();
+    vc->processContacts = true;
+    car->transform().SetPosition({0.05f, 0.05f, 5});
+    Run(1);
+    vc->throttleInput = 0.6f;
+    vc->steerInput = 0.3f;  // keep leaning on the wall
+    float maxDrag = 0;
+    for (int i = 0; i < 200; ++i) {
+        engine.Step(0.02f);
+        maxDrag = std::max(maxDrag, glm::length(vc->localDragVelocity));
+    }
+    EXPECT_GT(maxDrag, 2.f);
+    EXPECT_TRUE(vc->isHardDrag);
+}
+
+TEST_F(CarFixture, ChaseCameraKeepsTheCarInViewWithoutShakingAndModesCycle) {
+    GameObject* camObj = engine.CreateGameObject("Camera");
+    auto* cam = camObj->AddComponent<VehicleCameraController>();
+    cam->SetTarget(&car->transform());
+    Run(1);
+    vc->throttleInput = 1;
+    vc->steerInput = 0.4f;
+    Vector3 p1 = camObj->transform().position(), p2 = p1;
+    float worstJerk = 0, worstAngle = 0;
+    for (int i = 0; i < 300; ++i) {
+        engine.Step(0.02f);
+        const Vector3 p = camObj->transform().position();
+        worstJerk = std::max(worstJerk, glm::length(p - 2.f * p1 + p2));  // second difference per frame
+        p2 = p1;
+        p1 = p;
+        const Vector3 toCar = glm::normalize(car->transform().position() + Vector3(0, 1, 0) - p);
+        worstAngle = std::max(
+            worstAngle,
+            glm::degrees(std::acos(Clamp(glm::dot(toCar, camObj->transform().forward()), -1.f, 1.f))));
+        const float d = glm::distance(p, car->transform().position());
+        EXPECT_GT(d, 3.f);
+        EXPECT_LT(d, 12.f);
+    }
+    EXPECT_LT(worstAngle, 1.f);
+    EXPECT_LT(worstJerk, 0.05f);
+    cam->NextCameraMode();
+    EXPECT_EQ(cam->cameraMode(), VehicleCameraController::FarChase);
+    cam->SetCameraMode(VehicleCameraController::Driver);
+    engine.Step(0.02f);
+    EXPECT_NEAR(
+        glm::distance(camObj->transform().position(), car->transform().TransformPoint(cam->driverOffset)),
+        0.f, 1e-3f);
+    cam->SetCameraMode(VehicleCameraController::Orbit);
+    cam->NextCameraMode();
+    EXPECT_EQ(cam->cameraMode(), VehicleCameraController::Chase);
+}
+
+}  // namespace
