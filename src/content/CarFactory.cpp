@@ -82,6 +82,39 @@ Color ReadColor(const Json& j, const Color& fallback) {
     return c;
 }
 
+// Adds the empty objects a kit or car file asks for, by part path with an optional local position
+// ({"Sounds/EngineIdle": {"position": [0, 0.6, 1.3]}}): places for sound sources and the like that
+// its components then fill. Missing parents along the path are made too; existing parts are kept.
+void AddObjects(engine::Engine& e, GameObject* root, const Json& objects, const std::string& where) {
+    if (!objects.is_object()) return;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        engine::Transform* at = &root->transform();
+        const std::string& path = it.key();
+        size_t begin = 0;
+        while (begin <= path.size()) {
+            const size_t end = std::min(path.find('/', begin), path.size());
+            const std::string name = path.substr(begin, end - begin);
+            if (name.empty() || name == "." || name == "..") {
+                engine::Log::Error(where + ": bad object path '" + path + "'");
+                at = nullptr;
+                break;
+            }
+            engine::Transform* child = nullptr;
+            for (engine::Transform* c : at->children())
+                if (c->gameObject().name() == name) child = c;
+            at = child ? child : &e.CreateGameObject(name, at)->transform();
+            begin = end + 1;
+        }
+        if (!at || !it.value().is_object() || !it.value().contains("position")) continue;
+        Vector3 p(0.f);
+        engine::ObjectMap none;
+        if (engine::FieldTraits<Vector3>::FromJson(it.value()["position"], p, none))
+            at->SetLocalPosition(p);
+        else
+            engine::Log::Error(where + ": bad position for object '" + path + "'");
+    }
+}
+
 // Adds the components listed per part path; settings may refer to other parts ("./FrontLights").
 void AddComponents(GameObject* root, const Json& byPart, const std::string& where,
                    std::vector<std::pair<engine::Component*, const Json*>>& pending) {
@@ -303,6 +336,8 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
     // Behaviour from data: the shared kit first, then the car's own list.
     std::vector<std::pair<engine::Component*, const Json*>> pending;
     const auto kit = ReadKit(e);
+    for (const auto& [file, doc] : kit) AddObjects(e, root, doc.value("objects", Json::object()), file);
+    AddObjects(e, root, data.value("objects", Json::object()), where);
     for (const auto& [file, doc] : kit) AddComponents(root, doc.value("components", Json::object()), file, pending);
     AddComponents(root, data.value("components", Json::object()), where, pending);
     engine::ObjectMap map;

@@ -14,6 +14,10 @@
 //     "rearWheelDrive": false,
 //     "components": { ".": [ {"type": "AvailableColors", "colors": [...]} ], "FrontLights": [...] } }
 //
+// A kit or car file may also add empty objects to the car, by path, for its components to use (the
+// sound sources, for example): "objects": { "Sounds/EngineIdle": {"position": [0, 0.6, 1.3]} }.
+// They are made before any component is added, so settings can refer to them.
+//
 // Part paths ("." is the car itself): Body, Glass, Trim, Wheels/WheelFL.., FrontLights,
 // FrontLights/SpotLeft, FrontLights/SpotRight, StopLight, LeftLight, RightLight, PoliceBar,
 // Hands, Plates/Front, Plates/Rear, NameTag, Tuning, Colliders/Body, Colliders/Cabin.

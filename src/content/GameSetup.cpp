@@ -1,6 +1,7 @@
 #include "content/GameSetup.h"
 
 #include "app/Register.h"
+#include "vehicle/RegisterSound.h"
 #include "profile/PlayerMoney.h"
 #include "profile/Register.h"
 #include "content/CarFactory.h"
@@ -25,6 +26,7 @@ void RegisterGameTypes() {
     engine::audio::RegisterAudioTypes();
     RegisterProfileTypes();
     RegisterAppTypes();
+    RegisterVehicleSoundTypes();
 }
 
 void ConfigureScenes(engine::Engine& engine) {
