@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/render/Primitives.h"
 
@@ -20,11 +21,16 @@ CarDimensions CarDimensions::FromJson(const engine::Json& j, std::string& error)
     }
     if (j.contains("style")) {
         const std::string s = j["style"].is_string() ? j["style"].get<std::string>() : "";
-        if (s == "hatchback") d.style = BodyStyle::Hatchback;
-        else if (s == "saloon") d.style = BodyStyle::Saloon;
-        else if (s == "pickup") d.style = BodyStyle::Pickup;
-        else if (s == "coupe") d.style = BodyStyle::Coupe;
-        else error += "unknown body style " + j["style"].dump() + "; ";
+        if (s == "hatchback")
+            d.style = BodyStyle::Hatchback;
+        else if (s == "saloon")
+            d.style = BodyStyle::Saloon;
+        else if (s == "pickup")
+            d.style = BodyStyle::Pickup;
+        else if (s == "coupe")
+            d.style = BodyStyle::Coupe;
+        else
+            error += "unknown body style " + j["style"].dump() + "; ";
     }
     struct Field {
         const char* name;
@@ -55,14 +61,21 @@ CarDimensions CarDimensions::FromJson(const engine::Json& j, std::string& error)
     return d;
 }
 
-std::shared_ptr<Mesh> ExtrudeProfile(const std::vector<Vector2>& profile, float halfWidthBottom, float halfWidthTop) {
-    auto mesh = std::make_shared<Mesh>();
-    if (profile.size() < 3) return mesh;
+std::shared_ptr<Mesh> ExtrudeProfile(const std::vector<Vector2>& profile, float halfWidthBottom,
+                                     float halfWidthTop) {
+    if (profile.empty()) return std::make_shared<Mesh>();
     float yMin = profile[0].y, yMax = profile[0].y;
     for (const auto& p : profile) {
         yMin = std::min(yMin, p.y);
         yMax = std::max(yMax, p.y);
     }
+    return ExtrudeProfile(profile, halfWidthBottom, halfWidthTop, yMin, yMax);
+}
+
+std::shared_ptr<Mesh> ExtrudeProfile(const std::vector<Vector2>& profile, float halfWidthBottom,
+                                     float halfWidthTop, float yMin, float yMax) {
+    auto mesh = std::make_shared<Mesh>();
+    if (profile.size() < 3) return mesh;
     auto halfWidthAt = [&](float y) {
         const float t = yMax > yMin ? (y - yMin) / (yMax - yMin) : 0.f;
         return halfWidthBottom + (halfWidthTop - halfWidthBottom) * t;
@@ -110,7 +123,9 @@ std::vector<Vector2> CounterClockwise(std::vector<Vector2> p) {
     return p;
 }
 
-std::shared_ptr<Mesh> BoxAt(const Vector3& size, const Vector3& centre) { return Primitives::Box(size, centre); }
+std::shared_ptr<Mesh> BoxAt(const Vector3& size, const Vector3& centre) {
+    return Primitives::Box(size, centre);
+}
 
 }  // namespace
 
@@ -125,7 +140,8 @@ std::shared_ptr<Mesh> BuildWheelMesh(float radius, float width, bool rim) {
         // Spokes: a cross, so a turning wheel shows it turns.
         for (int i = 0; i < 3; ++i) {
             auto spoke = Primitives::Box(Vector3(width * 1.08f, radius * 1.1f, radius * 0.12f));
-            const engine::Matrix4 m = glm::rotate(engine::Matrix4(1.f), i * glm::pi<float>() / 3.f, Vector3(1, 0, 0));
+            const engine::Matrix4 m =
+                glm::rotate(engine::Matrix4(1.f), i * glm::pi<float>() / 3.f, Vector3(1, 0, 0));
             Primitives::Append(*out, *spoke, m, engine::Color(0.55f, 0.56f, 0.6f, 1));
         }
     }
@@ -143,19 +159,94 @@ CarBody BuildCarBody(const CarDimensions& d) {
     const float halfW = d.width * 0.5f;
     const float bumperH = std::min(0.22f, (belt - bottom) * 0.45f);
     const float noseTop = belt - 0.08f;  // the bonnet falls a little towards the nose
-
-    // Lower body up to the beltline: nose slope, bonnet, flank, tail.
     const float windscreenFoot = front - d.bonnetLength;
-    std::vector<Vector2> lower = {
-        {front - 0.05f, bottom + 0.06f}, {front, bottom + bumperH + 0.08f}, {front - 0.12f, noseTop},
-        {windscreenFoot, belt},          {rear + 0.1f, belt},             {rear, belt - 0.1f},
-        {rear, bottom + 0.08f},          {rear + 0.06f, bottom},          {front - 0.12f, bottom},
+    const bool pickup = d.style == BodyStyle::Pickup;
+
+    // The top line of the lower body, front to back: nose, bonnet, waist, tail (a pick-up's bed
+    // walls rise a little towards the back).
+    const float tailTopZ = pickup ? rear + 0.05f : rear + 0.1f;
+    const float tailTopY = pickup ? belt + 0.05f : belt;
+    auto topAt = [&](float z) {
+        if (z >= front - 0.12f) return noseTop;
+        if (z >= windscreenFoot)
+            return noseTop + (belt - noseTop) * (front - 0.12f - z) / (front - 0.12f - windscreenFoot);
+        if (z <= tailTopZ) return tailTopY;
+        return belt + (tailTopY - belt) * (windscreenFoot - z) / (windscreenFoot - tailTopZ);
     };
-    if (d.style == BodyStyle::Pickup) {
-        // The bed walls rise a little above the beltline at the back.
-        lower[4] = {rear + 0.05f, belt + 0.05f};
+
+    // The lower body is cut open over each wheel: a nose, a middle and a tail piece, and above each
+    // wheel a row of strips that follow the arch. Every piece is convex and they share the same
+    // tumblehome, so they read as one panel.
+    // A little clearance round the tyre, within what the overhangs and the wheelbase leave.
+    const float archR = std::max(0.1f, std::min({d.wheelRadius + 0.07f, d.frontOverhang - 0.2f,
+                                                 d.rearOverhang() - 0.12f, d.wheelbase * 0.5f - 0.1f}));
+    const float archY = d.wheelRadius;
+    auto paint = std::make_shared<Mesh>();
+    auto addPiece = [&](std::vector<Vector2> profile) {
+        Primitives::Append(
+            *paint, *ExtrudeProfile(CounterClockwise(std::move(profile)), halfW, halfW - 0.05f, bottom, belt),
+            engine::Matrix4(1.f));
+    };
+    auto topRun = [&](float z0, float z1, std::vector<Vector2>& out) {
+        // Top points from z0 to z1 (either direction), with the bends of the top line in between.
+        std::vector<float> zs = {z0};
+        for (float bend : {front - 0.12f, windscreenFoot, tailTopZ})
+            if ((bend - z0) * (bend - z1) < 0) zs.push_back(bend);
+        zs.push_back(z1);
+        if (z0 > z1)
+            std::sort(zs.begin() + 1, zs.end() - 1, std::greater<float>());
+        else
+            std::sort(zs.begin() + 1, zs.end() - 1);
+        for (float z : zs) out.push_back({z, topAt(z)});
+    };
+    const float axles[2] = {d.frontAxleZ(), d.rearAxleZ()};
+    // Nose: from the front arch forward, with the bumper chamfers.
+    {
+        const float z = axles[0] + archR;
+        std::vector<Vector2> p = {{z, bottom},
+                                  {front - 0.12f, bottom},
+                                  {front - 0.05f, bottom + 0.06f},
+                                  {front, bottom + bumperH + 0.08f}};
+        topRun(front - 0.12f, z, p);
+        addPiece(p);
     }
-    body.parts.push_back({"Body", BodyPartRole::Paint, ExtrudeProfile(CounterClockwise(lower), halfW, halfW - 0.05f)});
+    // Middle: between the arches.
+    {
+        std::vector<Vector2> p = {{axles[1] + archR, bottom}, {axles[0] - archR, bottom}};
+        topRun(axles[0] - archR, axles[1] + archR, p);
+        addPiece(p);
+    }
+    // Tail: from the rear arch back.
+    {
+        const float z = axles[1] - archR;
+        std::vector<Vector2> p = {{rear + 0.06f, bottom}, {z, bottom}};
+        topRun(z, tailTopZ, p);
+        p.push_back({rear, tailTopY - 0.1f});
+        p.push_back({rear, bottom + 0.08f});
+        addPiece(p);
+    }
+    // Over the wheels: strips between the arch and the top line.
+    float archTop[2];
+    for (int a = 0; a < 2; ++a) {
+        const float axle = axles[a];
+        const float lowestTop = std::min(topAt(axle + archR), std::min(topAt(axle), topAt(axle - archR)));
+        const float ry = std::min(archR, lowestTop - 0.06f - archY);
+        archTop[a] = archY + ry;
+        const int segments = 8;
+        for (int s = 0; s < segments; ++s) {
+            const float a0 = glm::pi<float>() * s / segments, a1 = glm::pi<float>() * (s + 1) / segments;
+            const Vector2 p0(axle + std::cos(a0) * archR, archY + std::sin(a0) * ry);
+            const Vector2 p1(axle + std::cos(a1) * archR, archY + std::sin(a1) * ry);
+            addPiece({p0, p1, {p1.x, topAt(p1.x)}, {p0.x, topAt(p0.x)}});
+        }
+    }
+    // Mirrors by the windscreen's foot.
+    for (float side : {-1.f, 1.f})
+        Primitives::Append(*paint, *Primitives::Box(Vector3(0.16f, 0.09f, 0.07f)),
+                           glm::translate(engine::Matrix4(1.f), Vector3(side * (halfW + 0.04f), belt + 0.09f,
+                                                                        windscreenFoot - 0.18f)));
+    paint->RecalculateBounds();
+    body.parts.push_back({"Body", BodyPartRole::Paint, paint});
 
     // The glasshouse: windscreen, roof and rear window, narrower at the top.
     float roofFront = 0, roofRear = 0, glassRear = 0;
@@ -182,26 +273,32 @@ CarBody BuildCarBody(const CarDimensions& d) {
             break;
     }
     roofRear = std::min(roofRear, roofFront - 0.3f);
-    std::vector<Vector2> cabin = {{windscreenFoot, belt}, {roofFront, roof}, {roofRear, roof}, {glassRear, belt}};
+    std::vector<Vector2> cabin = {
+        {windscreenFoot, belt}, {roofFront, roof}, {roofRear, roof}, {glassRear, belt}};
     const float cabinHalfBottom = halfW - 0.06f, cabinHalfTop = halfW - 0.2f;
-    body.parts.push_back({"Glass", BodyPartRole::Glass, ExtrudeProfile(CounterClockwise(cabin), cabinHalfBottom, cabinHalfTop)});
-    // The roof panel in paint, just over the glass.
-    std::vector<Vector2> roofPanel = {{roofFront + 0.05f, roof}, {roofFront - 0.02f, roof + 0.035f},
-                                      {roofRear + 0.02f, roof + 0.035f}, {roofRear - 0.05f, roof}};
-    body.parts.push_back({"Roof", BodyPartRole::Paint, ExtrudeProfile(CounterClockwise(roofPanel), cabinHalfTop + 0.01f, cabinHalfTop)});
-    // Pillars between the windows, so the cabin does not read as one glass block.
+    body.parts.push_back({"Glass", BodyPartRole::Glass,
+                          ExtrudeProfile(CounterClockwise(cabin), cabinHalfBottom, cabinHalfTop)});
+    // The roof panel in paint, just over the glass, with the pillars between the windows so that
+    // the cabin does not read as one glass block.
     {
-        auto pillars = std::make_shared<Mesh>();
+        auto roofMesh = std::make_shared<Mesh>();
+        std::vector<Vector2> roofPanel = {{roofFront + 0.05f, roof},
+                                          {roofFront - 0.02f, roof + 0.035f},
+                                          {roofRear + 0.02f, roof + 0.035f},
+                                          {roofRear - 0.05f, roof}};
+        Primitives::Append(*roofMesh,
+                           *ExtrudeProfile(CounterClockwise(roofPanel), cabinHalfTop + 0.01f, cabinHalfTop),
+                           engine::Matrix4(1.f));
         const float midZ = (roofFront + roofRear) * 0.5f;
         for (float side : {-1.f, 1.f}) {
             const float x = side * (cabinHalfBottom + cabinHalfTop) * 0.5f;
-            Primitives::Append(*pillars, *Primitives::Box(Vector3(0.06f, roof - belt, 0.08f)),
+            Primitives::Append(*roofMesh, *Primitives::Box(Vector3(0.06f, roof - belt, 0.08f)),
                                glm::translate(engine::Matrix4(1.f), Vector3(x, (roof + belt) * 0.5f, midZ)));
         }
-        pillars->RecalculateBounds();
-        body.parts.push_back({"Pillars", BodyPartRole::Paint, pillars});
+        roofMesh->RecalculateBounds();
+        body.parts.push_back({"Roof", BodyPartRole::Paint, roofMesh});
     }
-    if (d.style == BodyStyle::Pickup) {
+    if (pickup) {
         // The open bed: a dark floor inside the walls.
         const float bedFront = glassRear - 0.05f, bedRear = rear + 0.08f;
         body.parts.push_back({"BedFloor", BodyPartRole::Trim,
@@ -209,58 +306,74 @@ CarBody BuildCarBody(const CarDimensions& d) {
                                     Vector3(0, belt + 0.03f, (bedFront + bedRear) * 0.5f))});
     }
 
-    // Bumpers, sills and arches in dark trim.
+    // Bumpers, grille, sills, arches and the wheel wells in dark trim.
     auto trim = std::make_shared<Mesh>();
     auto addBox = [&](Mesh& m, const Vector3& size, const Vector3& centre) {
         Primitives::Append(m, *Primitives::Box(size, centre), engine::Matrix4(1.f));
     };
-    addBox(*trim, Vector3(d.width + 0.02f, bumperH, 0.14f), Vector3(0, bottom + bumperH * 0.5f + 0.02f, front - 0.03f));
-    addBox(*trim, Vector3(d.width + 0.02f, bumperH, 0.14f), Vector3(0, bottom + bumperH * 0.5f + 0.02f, rear + 0.03f));
+    addBox(*trim, Vector3(d.width + 0.02f, bumperH, 0.14f),
+           Vector3(0, bottom + bumperH * 0.5f + 0.02f, front - 0.03f));
+    addBox(*trim, Vector3(d.width + 0.02f, bumperH, 0.14f),
+           Vector3(0, bottom + bumperH * 0.5f + 0.02f, rear + 0.03f));
+    const float lampY = noseTop - 0.1f;
+    const float lampX = halfW - 0.2f;
+    addBox(*trim, Vector3(std::max(0.2f, 2.f * lampX - 0.38f), 0.1f, 0.06f),
+           Vector3(0, lampY, front - 0.08f));
     for (float side : {-1.f, 1.f})
-        addBox(*trim, Vector3(0.04f, 0.1f, d.wheelbase - 2.f * d.wheelRadius - 0.1f),
-               Vector3(side * (halfW + 0.005f), bottom + 0.06f, 0));
-    // Arches: half rings of boxes over each wheel.
-    for (float axle : {d.frontAxleZ(), d.rearAxleZ()})
+        addBox(*trim, Vector3(0.04f, 0.1f, std::max(0.1f, d.wheelbase - 2.f * archR - 0.04f)),
+               Vector3(side * (halfW + 0.005f), bottom + 0.06f, (axles[0] + axles[1]) * 0.5f));
+    for (int a = 0; a < 2; ++a) {
+        const float axle = axles[a];
+        // The well behind the wheels, so that the opening does not look into an empty body.
+        addBox(
+            *trim,
+            Vector3(std::max(0.2f, d.track - d.wheelWidth - 0.06f), archTop[a] - bottom + 0.02f, 2.f * archR),
+            Vector3(0, (archTop[a] + bottom) * 0.5f, axle));
+        // Flares around the opening.
         for (float side : {-1.f, 1.f}) {
-            const int segments = 7;
-            const float r = d.wheelRadius + 0.06f;
+            const int segments = 8;
+            const float ry = archTop[a] - archY;
             for (int s = 0; s < segments; ++s) {
-                const float a = glm::pi<float>() * (s + 0.5f) / segments;
-                const Vector3 c(side * (halfW + 0.01f), d.wheelRadius + std::sin(a) * r, axle + std::cos(a) * r);
-                const engine::Matrix4 m = glm::rotate(glm::translate(engine::Matrix4(1.f), c), -a + glm::half_pi<float>(),
-                                                      Vector3(1, 0, 0));
-                Primitives::Append(*trim, *Primitives::Box(Vector3(0.05f, 0.06f, r * 0.5f)), m);
+                const float ang = glm::pi<float>() * (s + 0.5f) / segments;
+                const Vector3 c(side * (halfW + 0.005f), archY + std::sin(ang) * (ry + 0.02f),
+                                axle + std::cos(ang) * (archR + 0.02f));
+                const engine::Matrix4 m = glm::rotate(glm::translate(engine::Matrix4(1.f), c),
+                                                      -ang + glm::half_pi<float>(), Vector3(1, 0, 0));
+                Primitives::Append(*trim, *Primitives::Box(Vector3(0.04f, 0.05f, archR * 0.42f)), m);
             }
         }
+    }
     trim->RecalculateBounds();
     body.parts.push_back({"Trim", BodyPartRole::Trim, trim});
 
     // Lamps.
-    const float lampY = noseTop - 0.1f;
-    const float lampX = halfW - 0.2f;
     body.headlampLeft = Vector3(-lampX, lampY, front - 0.08f);
     body.headlampRight = Vector3(lampX, lampY, front - 0.08f);
-    auto lamp = [&](const char* name, BodyPartRole role, std::initializer_list<Vector3> centres, const Vector3& size) {
+    auto lamp = [&](const char* name, BodyPartRole role, std::initializer_list<Vector3> centres,
+                    const Vector3& size) {
         auto m = std::make_shared<Mesh>();
         for (const Vector3& c : centres) addBox(*m, size, c);
         m->RecalculateBounds();
         body.parts.push_back({name, role, m});
     };
-    lamp("Headlamps", BodyPartRole::Headlamp, {body.headlampLeft, body.headlampRight}, Vector3(0.3f, 0.1f, 0.08f));
-    const float tailY = belt - 0.16f;
-    lamp("BrakeLamps", BodyPartRole::BrakeLamp, {Vector3(-lampX, tailY, rear + 0.01f), Vector3(lampX, tailY, rear + 0.01f)},
-         Vector3(0.28f, 0.1f, 0.06f));
+    lamp("Headlamps", BodyPartRole::Headlamp, {body.headlampLeft, body.headlampRight},
+         Vector3(0.32f, 0.11f, 0.08f));
+    const float tailY = tailTopY - 0.16f;
+    lamp("BrakeLamps", BodyPartRole::BrakeLamp,
+         {Vector3(-lampX, tailY, rear + 0.01f), Vector3(lampX, tailY, rear + 0.01f)},
+         Vector3(0.3f, 0.11f, 0.06f));
     lamp("TurnLeft", BodyPartRole::TurnLeft,
-         {Vector3(-(halfW - 0.06f), lampY, front - 0.1f), Vector3(-(halfW - 0.06f), tailY, rear + 0.01f)},
+         {Vector3(-(halfW - 0.05f), lampY, front - 0.1f), Vector3(-(halfW - 0.05f), tailY, rear + 0.01f)},
          Vector3(0.1f, 0.08f, 0.07f));
     lamp("TurnRight", BodyPartRole::TurnRight,
-         {Vector3(halfW - 0.06f, lampY, front - 0.1f), Vector3(halfW - 0.06f, tailY, rear + 0.01f)},
+         {Vector3(halfW - 0.05f, lampY, front - 0.1f), Vector3(halfW - 0.05f, tailY, rear + 0.01f)},
          Vector3(0.1f, 0.08f, 0.07f));
 
-    // Plate backings.
+    // Plate backings on the front bumper and on the tail.
     body.frontPlate = Vector3(0, bottom + bumperH * 0.5f + 0.02f, front + 0.045f);
-    body.rearPlate = Vector3(0, tailY - 0.05f, rear - 0.02f);
-    lamp("Plates", BodyPartRole::Plate, {body.frontPlate - Vector3(0, 0, 0.01f), body.rearPlate + Vector3(0, 0, 0.01f)},
+    body.rearPlate = Vector3(0, tailY - 0.1f, rear - 0.02f);
+    lamp("PlateBackings", BodyPartRole::Plate,
+         {body.frontPlate - Vector3(0, 0, 0.01f), body.rearPlate + Vector3(0, 0, 0.01f)},
          Vector3(0.52f, 0.12f, 0.02f));
 
     body.roofCentre = Vector3(0, roof + 0.035f, (roofFront + roofRear) * 0.5f);

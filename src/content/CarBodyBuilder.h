@@ -1,6 +1,7 @@
 #pragma once
 // Low-poly car bodies generated from a car's dimensions: the painted body with bonnet, cabin and
-// boot (or a pick-up bed), glass, bumpers, wheel arches, and the lamp lenses. Each part is its own
+// boot (or a pick-up bed) and open wheel arches, glass, bumpers, grille, wheel wells, mirrors,
+// and the lamp lenses. Each part is its own
 // mesh so that the car factory can give it its own material (paint, glass, trim, lamps).
 //
 // Car space: x to the right, y up, z forward; y = 0 is the ground under the wheels, z = 0 the
@@ -21,15 +22,15 @@ struct CarDimensions {
     BodyStyle style = BodyStyle::Saloon;
     float length = 4.4f;
     float width = 1.78f;
-    float height = 1.44f;       // roof height above the ground
+    float height = 1.44f;  // roof height above the ground
     float wheelbase = 2.65f;
-    float track = 1.52f;        // distance between the left and right wheel centres
+    float track = 1.52f;  // distance between the left and right wheel centres
     float wheelRadius = 0.32f;
     float wheelWidth = 0.22f;
     float groundClearance = 0.16f;
-    float beltline = 0.88f;     // height of the bottom of the windows
-    float bonnetLength = 1.05f; // from the front bumper to the windscreen's foot
-    float bootLength = 0.85f;   // from the rear window's foot to the rear bumper (saloon, coupe)
+    float beltline = 0.88f;      // height of the bottom of the windows
+    float bonnetLength = 1.05f;  // from the front bumper to the windscreen's foot
+    float bootLength = 0.85f;    // from the rear window's foot to the rear bumper (saloon, coupe)
     float frontOverhang = 0.85f;
 
     // Reads {"style": "saloon", "length": ..., ...}; unknown or bad values keep their defaults and
@@ -41,14 +42,14 @@ struct CarDimensions {
 };
 
 enum class BodyPartRole {
-    Paint,        // takes the car's colour
+    Paint,  // takes the car's colour
     Glass,
-    Trim,         // bumpers, arches, sills: dark plastic
+    Trim,  // bumpers, arches, sills: dark plastic
     Headlamp,
     BrakeLamp,
-    TurnLeft,     // front and rear lenses of one side
+    TurnLeft,  // front and rear lenses of one side
     TurnRight,
-    Plate,        // number-plate backing (front and rear)
+    Plate,  // number-plate backings (front and rear)
 };
 
 struct BodyPart {
@@ -76,5 +77,10 @@ std::shared_ptr<engine::render::Mesh> BuildWheelMesh(float radius, float width, 
 // car; the half width shrinks from `halfWidthBottom` at yBottom to `halfWidthTop` at yTop.
 std::shared_ptr<engine::render::Mesh> ExtrudeProfile(const std::vector<engine::Vector2>& profile,
                                                      float halfWidthBottom, float halfWidthTop);
+// The same with the half width given at two heights, so that pieces of one panel cut at different
+// heights share its taper.
+std::shared_ptr<engine::render::Mesh> ExtrudeProfile(const std::vector<engine::Vector2>& profile,
+                                                     float halfWidthBottom, float halfWidthTop, float yBottom,
+                                                     float yTop);
 
 }  // namespace game

@@ -6,6 +6,8 @@
 
 #include "app/Constants.h"
 #include "content/CarBodyBuilder.h"
+#include "garage/AvailableColors.h"
+#include "garage/CarPainter.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -115,6 +117,15 @@ void AddObjects(engine::Engine& e, GameObject* root, const Json& objects, const 
     }
 }
 
+// The "components" section of a kit or car file, by reference: the settings are applied after every
+// component is in, so they must outlive the listing.
+const Json& ComponentsOf(const Json& doc) {
+    static const Json none = Json::object();
+    if (!doc.is_object()) return none;
+    auto it = doc.find("components");
+    return it != doc.end() ? *it : none;
+}
+
 // Adds the components listed per part path; settings may refer to other parts ("./FrontLights").
 void AddComponents(GameObject* root, const Json& byPart, const std::string& where,
                    std::vector<std::pair<engine::Component*, const Json*>>& pending) {
@@ -141,7 +152,8 @@ void AddComponents(GameObject* root, const Json& byPart, const std::string& wher
             for (auto& existing : target->components())
                 if (existing->type() == info) comp = existing.get();
             if (!comp) comp = target->AddComponent(*info);
-            if (c.contains("enabled") && c["enabled"].is_boolean()) comp->SetEnabled(c["enabled"].get<bool>());
+            if (c.contains("enabled") && c["enabled"].is_boolean())
+                comp->SetEnabled(c["enabled"].get<bool>());
             pending.emplace_back(comp, &c);
         }
     }
@@ -160,10 +172,13 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
     root->SetTag(Constants::PLAYER_CAR_TAG);
     root->SetLayer(data.value("layer", 8));
 
+    // The paint: a white base tinted by "_MaskColor", the colour CarPainter sets per car. The car's
+    // colour 0 (AvailableColors) repaints it once the components are in; "paint" is the fallback.
     const Color paint = ReadColor(data.value("paint", Json()), Color(0.75f, 0.1f, 0.1f, 1));
-    auto paintMat = MakeMaterial("Paint", paint, 0.85f, 0.35f, "Standard");
-    paintMat->SetColor("_MaskColor", paint);
-    auto glassMat = MakeMaterial("Glass", Color(0.08f, 0.1f, 0.13f, 0.75f), 0.95f, 0.1f, "Standard/Transparent");
+    auto paintMat = MakeMaterial("Paint", Color(1.f), 0.85f, 0.35f, "Standard");
+    paintMat->SetColor(CarPainter::MASK_COLOR, paint);
+    auto glassMat =
+        MakeMaterial("Glass", Color(0.08f, 0.1f, 0.13f, 0.75f), 0.95f, 0.1f, "Standard/Transparent");
     auto trimMat = MakeMaterial("Trim", Color(0.05f, 0.05f, 0.055f, 1), 0.3f, 0.f);
     auto plateMat = MakeMaterial("Plate", Color(0.95f, 0.95f, 0.92f, 1), 0.4f, 0.f);
     auto headOff = MakeMaterial("Lens", Color(0.75f, 0.76f, 0.72f, 1), 0.95f, 0.2f);
@@ -174,14 +189,27 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
     for (const BodyPart& p : body.parts) {
         std::shared_ptr<Material> m;
         switch (p.role) {
-            case BodyPartRole::Paint: m = paintMat; break;
-            case BodyPartRole::Glass: m = glassMat; break;
-            case BodyPartRole::Trim: m = trimMat; break;
-            case BodyPartRole::Headlamp: m = headOff; break;
-            case BodyPartRole::BrakeLamp: m = brakeOff; break;
+            case BodyPartRole::Paint:
+                m = paintMat;
+                break;
+            case BodyPartRole::Glass:
+                m = glassMat;
+                break;
+            case BodyPartRole::Trim:
+                m = trimMat;
+                break;
+            case BodyPartRole::Headlamp:
+                m = headOff;
+                break;
+            case BodyPartRole::BrakeLamp:
+                m = brakeOff;
+                break;
             case BodyPartRole::TurnLeft:
-            case BodyPartRole::TurnRight: m = turnOff; break;
-            case BodyPartRole::Plate: m = plateMat; break;
+            case BodyPartRole::TurnRight:
+                m = turnOff;
+                break;
+            case BodyPartRole::Plate:
+                continue;  // the plates are made below, one object each
         }
         Part(e, root, p.name, p.mesh, m, p.role != BodyPartRole::Glass);
     }
@@ -195,7 +223,8 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
     GameObject* front = Part(e, root, "FrontLights", meshOf(BodyPartRole::Headlamp),
                              Emissive("HeadlampOn", Color(1.f, 0.97f, 0.85f, 1), 2.5f), false);
     front->transform().SetLocalScale(Vector3(1.01f));
-    for (auto [side, pos] : {std::pair{"SpotLeft", body.headlampLeft}, std::pair{"SpotRight", body.headlampRight}}) {
+    for (auto [side, pos] :
+         {std::pair{"SpotLeft", body.headlampLeft}, std::pair{"SpotRight", body.headlampRight}}) {
         GameObject* spot = e.CreateGameObject(side, &front->transform());
         spot->transform().SetLocalPosition(pos + Vector3(0, 0, 0.1f));
         spot->transform().SetLocalEulerAngles(Vector3(6, 0, 0));
@@ -211,8 +240,10 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
                             Emissive("BrakeOn", Color(1.f, 0.05f, 0.03f, 1), 2.f), false);
     stop->transform().SetLocalScale(Vector3(1.01f));
     stop->SetActive(false);
-    for (auto [objName, role] : {std::pair{"LeftLight", BodyPartRole::TurnLeft}, std::pair{"RightLight", BodyPartRole::TurnRight}}) {
-        GameObject* turn = Part(e, root, objName, meshOf(role), Emissive("TurnOn", Color(1.f, 0.55f, 0.05f, 1), 2.5f), false);
+    for (auto [objName, role] :
+         {std::pair{"LeftLight", BodyPartRole::TurnLeft}, std::pair{"RightLight", BodyPartRole::TurnRight}}) {
+        GameObject* turn = Part(e, root, objName, meshOf(role),
+                                Emissive("TurnOn", Color(1.f, 0.55f, 0.05f, 1), 2.5f), false);
         turn->transform().SetLocalScale(Vector3(1.01f));
         turn->SetActive(false);
     }
@@ -224,8 +255,9 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
         Part(e, bar, "Base", Primitives::Box(Vector3(1.0f, 0.06f, 0.22f)), trimMat);
         for (auto [partName, x, c] : {std::tuple{"Red", -0.25f, Color(1, 0.05f, 0.05f, 1)},
                                       std::tuple{"Blue", 0.25f, Color(0.1f, 0.25f, 1, 1)}}) {
-            GameObject* lamp = Part(e, bar, partName, Primitives::Box(Vector3(0.46f, 0.09f, 0.2f), Vector3(x, 0.07f, 0)),
-                                    Emissive(std::string(partName) + "Lamp", c, 3.f), false);
+            GameObject* lamp =
+                Part(e, bar, partName, Primitives::Box(Vector3(0.46f, 0.09f, 0.2f), Vector3(x, 0.07f, 0)),
+                     Emissive(std::string(partName) + "Lamp", c, 3.f), false);
             GameObject* glow = e.CreateGameObject("Glow", &lamp->transform());
             glow->transform().SetLocalPosition(Vector3(x, 0.3f, 0));
             auto* l = glow->AddComponent<Light>();
@@ -253,7 +285,8 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
         c->SetLayer(root->layer());
         auto* box = c->AddComponent<engine::BoxCollider>();
         box->size = Vector3(d.width, d.beltline - d.groundClearance, d.length);
-        box->center = Vector3(0, (d.beltline + d.groundClearance) * 0.5f, (d.frontAxleZ() + d.frontOverhang + d.rearAxleZ() - d.rearOverhang()) * 0.5f);
+        box->center = Vector3(0, (d.beltline + d.groundClearance) * 0.5f,
+                              (d.frontAxleZ() + d.frontOverhang + d.rearAxleZ() - d.rearOverhang()) * 0.5f);
         box->material.friction = 0.3f;
         GameObject* cab = e.CreateGameObject("Cabin", &colliders->transform());
         cab->SetTag(Constants::PLAYER_TAG);
@@ -264,7 +297,8 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
         cabin->material.friction = 0.3f;
     }
     auto* vc = root->AddComponent<engine::VehicleController>();
-    const engine::TypeInfo* vcType = engine::TypeRegistry::Instance().Find(std::type_index(typeid(engine::VehicleController)));
+    const engine::TypeInfo* vcType =
+        engine::TypeRegistry::Instance().Find(std::type_index(typeid(engine::VehicleController)));
     auto applyVehicle = [&] {
         if (!data.contains("vehicle") || !vcType) return;
         engine::ObjectMap map;
@@ -284,7 +318,8 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
     vc->centerOfMass = Vector3(0, d.groundClearance + 0.25f, 0.05f);
     for (size_t i = 0; i < vc->wheels.size() && i < 4; ++i) {
         GameObject* w = Part(e, wheels, wheelNames[i], wheelMesh, rubber);
-        w->transform().SetLocalPosition(Vector3(vc->wheels[i].position.x, d.wheelRadius, vc->wheels[i].position.z));
+        w->transform().SetLocalPosition(
+            Vector3(vc->wheels[i].position.x, d.wheelRadius, vc->wheels[i].position.z));
         vc->wheels[i].visual = &w->transform();
     }
     applyVehicle();  // and explicit springs or brakes win over the computed ones
@@ -295,20 +330,26 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
         hands->transform().SetLocalPosition(body.steeringWheel);
         auto skin = MakeMaterial("Skin", Color(0.86f, 0.66f, 0.52f, 1), 0.3f, 0.f);
         Part(e, hands, "SteeringWheel", Primitives::Cylinder(0.19f, 0.03f, 16, true), trimMat)
-            ->transform().SetLocalEulerAngles(Vector3(-65, 0, 0));
+            ->transform()
+            .SetLocalEulerAngles(Vector3(-65, 0, 0));
         for (float x : {-0.17f, 0.17f})
             Part(e, hands, x < 0 ? "Left" : "Right", Primitives::Sphere(0.05f, 8, 6), skin)
-                ->transform().SetLocalPosition(Vector3(x, 0.05f, -0.02f));
+                ->transform()
+                .SetLocalPosition(Vector3(x, 0.05f, -0.02f));
     }
 
-    // Number plates: text on the plate backings, readable from outside the car.
+    // Number plates: a backing with the text just in front of it, readable from outside the car
+    // (text reads from the plate's -z side).
     {
         GameObject* plates = e.CreateGameObject("Plates", &root->transform());
-        for (auto [plateName, pos, yaw] : {std::tuple{"Front", body.frontPlate, 180.f}, std::tuple{"Rear", body.rearPlate, 0.f}}) {
-            GameObject* plate = e.CreateGameObject(plateName, &plates->transform());
-            plate->transform().SetLocalPosition(pos + Vector3(0, 0, yaw == 0.f ? -0.012f : 0.012f));
+        auto backing = Primitives::Box(Vector3(0.52f, 0.12f, 0.02f));
+        for (auto [plateName, pos, yaw] :
+             {std::tuple{"Front", body.frontPlate, 180.f}, std::tuple{"Rear", body.rearPlate, 0.f}}) {
+            GameObject* plate = Part(e, plates, plateName, backing, plateMat, false);
+            plate->transform().SetLocalPosition(pos);
             plate->transform().SetLocalEulerAngles(Vector3(0, yaw, 0));
             GameObject* text = e.CreateGameObject("Text", &plate->transform());
+            text->transform().SetLocalPosition(Vector3(0, 0, -0.012f));
             auto* tm = text->AddComponent<TextMesh>();
             tm->text = "PLAYER";
             tm->fontSize = 40;
@@ -322,6 +363,8 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
         GameObject* tag = e.CreateGameObject("NameTag", &root->transform());
         tag->transform().SetLocalPosition(Vector3(0, d.height + 0.7f, 0));
         GameObject* text = e.CreateGameObject("Text", &tag->transform());
+        // The tag's billboard turns its forward axis to the camera; the text reads from its back.
+        text->transform().SetLocalEulerAngles(Vector3(0, 180, 0));
         auto* tm = text->AddComponent<TextMesh>();
         tm->text = "";
         tm->fontSize = 48;
@@ -338,20 +381,26 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
     const auto kit = ReadKit(e);
     for (const auto& [file, doc] : kit) AddObjects(e, root, doc.value("objects", Json::object()), file);
     AddObjects(e, root, data.value("objects", Json::object()), where);
-    for (const auto& [file, doc] : kit) AddComponents(root, doc.value("components", Json::object()), file, pending);
-    AddComponents(root, data.value("components", Json::object()), where, pending);
+    for (const auto& [file, doc] : kit) AddComponents(root, ComponentsOf(doc), file, pending);
+    AddComponents(root, ComponentsOf(data), where, pending);
     engine::ObjectMap map;
     for (auto& [comp, doc] : pending) {
         map.context = root;
         engine::ApplyFields(*comp, *comp->type(), *doc, map, where);
     }
+
+    // The template shows its first colour, as the garage and the game fall back to it.
+    auto* painter = root->GetComponent<CarPainter>();
+    auto* colors = root->GetComponent<AvailableColors>();
+    if (painter && colors && !colors->colors.empty()) painter->SetColor(colors->colors[0]);
     return root;
 }
 
 void RegisterCarFactory(engine::Engine& engine) {
-    engine.resources().RegisterFactory("car", [](engine::Engine& e, const std::string& name, const Json& data) {
-        return BuildCarTemplate(e, name, data);
-    });
+    engine.resources().RegisterFactory("car",
+                                       [](engine::Engine& e, const std::string& name, const Json& data) {
+                                           return BuildCarTemplate(e, name, data);
+                                       });
 }
 
 }  // namespace game

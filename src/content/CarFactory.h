@@ -32,6 +32,7 @@ namespace game {
 void RegisterCarFactory(engine::Engine& engine);
 
 // Builds a car template (in the template pool) from its data; none when the data is unusable.
-engine::GameObject* BuildCarTemplate(engine::Engine& engine, const std::string& name, const engine::Json& data);
+engine::GameObject* BuildCarTemplate(engine::Engine& engine, const std::string& name,
+                                     const engine::Json& data);
 
 }  // namespace game

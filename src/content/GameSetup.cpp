@@ -1,6 +1,8 @@
 #include "content/GameSetup.h"
 
 #include "app/Register.h"
+#include "environment/RegisterUi.h"
+#include "garage/Register.h"
 #include "vehicle/RegisterSound.h"
 #include "profile/PlayerMoney.h"
 #include "profile/Register.h"
@@ -26,6 +28,8 @@ void RegisterGameTypes() {
     engine::audio::RegisterAudioTypes();
     RegisterProfileTypes();
     RegisterAppTypes();
+    RegisterGarageTypes();
+    RegisterEnvironmentUiTypes();
     RegisterVehicleSoundTypes();
 }
 

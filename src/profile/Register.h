@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the profile components (PlayerMoney, DailyBonus) by their document names.
+// Registers the profile components (PlayerMoney, DailyBonus, ProfileHolder, PlayerInfoHolder) by their document names.
 void RegisterProfileTypes();
