@@ -8,14 +8,16 @@
 namespace engine::ui {
 
 ElementFrame ElementFrame::Of(const RectTransform& rt) {
-    const Transform& t = rt.transform();
+    return FromMatrix(rt.transform().localToWorldMatrix());
+}
+
+ElementFrame ElementFrame::FromMatrix(const Matrix4& m) {
+    // Pivot, scale and rotation all come from the world matrix.
     ElementFrame f;
-    const Vector3 p = t.position();
-    f.pivot = Vector2(p.x, p.y);
-    const Vector3 s = t.lossyScale();
-    f.scale = Vector2(s.x, s.y);
-    const Quaternion q = t.rotation();
-    f.angle = std::atan2(2.f * (q.w * q.z + q.x * q.y), 1.f - 2.f * (q.y * q.y + q.z * q.z)) * kRad2Deg;
+    f.pivot = Vector2(m[3].x, m[3].y);
+    const Vector2 xAxis(m[0].x, m[0].y), yAxis(m[1].x, m[1].y);
+    f.scale = Vector2(glm::length(xAxis), glm::length(yAxis));
+    f.angle = std::atan2(xAxis.y, xAxis.x) * kRad2Deg;
     return f;
 }
 

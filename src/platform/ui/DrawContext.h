@@ -16,6 +16,7 @@ struct ElementFrame {
     float angle = 0;     // degrees, counter-clockwise on screen
 
     static ElementFrame Of(const RectTransform& rt);
+    static ElementFrame FromMatrix(const Matrix4& world);
     Vector2 LocalToScreen(Vector2 local) const;  // y up
 };
 
@@ -25,6 +26,12 @@ struct DrawContext {
     float alpha = 1;  // product of the alpha groups above
     bool hasClip = false;
     Vector2 clipMin{0.f}, clipMax{0.f};  // overlay pixels (y down)
+    // World matrix of the element being drawn, when the pass computed it (saves a hierarchy walk).
+    const Matrix4* world = nullptr;
+
+    ElementFrame FrameOf(const RectTransform& rt) const {
+        return world ? ElementFrame::FromMatrix(*world) : ElementFrame::Of(rt);
+    }
 
     // Adds the local rectangle `r` (y up) of an element as one quad.
     void AddRect(const ElementFrame& f, const Rect& r, const Color& color,

@@ -19,8 +19,9 @@ Color Graphic::drawColor() const {
 }
 
 bool Graphic::Raycast(Vector2 screen) const {
+    // Hit tests run right after a layout pass: its rectangle is current.
     const RectTransform* rt = rectTransform();
-    return rt && rt->ContainsScreenPoint(screen);
+    return rt && rt->layoutRect().Contains(rt->ScreenToLocal(screen));
 }
 
 }  // namespace engine::ui

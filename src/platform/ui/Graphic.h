@@ -20,7 +20,10 @@ class Graphic : public Behaviour {
 
     void Awake() override;
 
-    RectTransform* rectTransform() const { return gameObject().GetComponent<RectTransform>(); }
+    RectTransform* rectTransform() const {
+        if (!rect_) rect_ = gameObject().GetComponent<RectTransform>();
+        return rect_.get();
+    }
     // Colour the graphic is drawn with (colour × tint, alpha also × fade).
     Color drawColor() const;
     void CrossFadeColor(const Color& c) { tint = c; }
@@ -32,6 +35,9 @@ class Graphic : public Behaviour {
 
     Color tint{1.f, 1.f, 1.f, 1.f};
     float fadeAlpha = 1.f;
+
+  private:
+    mutable Ref<RectTransform> rect_;
 };
 
 }  // namespace engine::ui

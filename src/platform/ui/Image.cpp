@@ -13,7 +13,7 @@ void Image::Reflect(TypeBuilder<Image>& t) {
 
 void Image::Geometry(Rect& r, Vector4& uv) const {
     const RectTransform* rt = rectTransform();
-    r = rt ? rt->rect() : Rect{};
+    r = rt ? rt->layoutRect() : Rect{};
     uv = sprite ? sprite->uv : Vector4(0.f, 0.f, 1.f, 1.f);
     if (preserveAspect && sprite && sprite->texture && r.width() > 0 && r.height() > 0) {
         const float tw = sprite->texture->width() * std::fabs(uv.z - uv.x);
@@ -58,7 +58,7 @@ void Image::Draw(DrawContext& ctx) {
     Vector4 uv;
     Geometry(r, uv);
     if (r.width() <= 0 || r.height() <= 0) return;
-    ctx.AddRect(ElementFrame::Of(*rt), r, drawColor(), sprite ? sprite->texture : nullptr, uv);
+    ctx.AddRect(ctx.FrameOf(*rt), r, drawColor(), sprite ? sprite->texture : nullptr, uv);
 }
 
 }  // namespace engine::ui

@@ -40,27 +40,45 @@ Rect RectTransform::rect() const {
 }
 
 void RectTransform::UpdateLayout() {
-    if (const Canvas* c = gameObject().GetComponent<Canvas>(); c && c->isRootCanvas()) {
+    const RectTransform* parent = parentRect();
+    if (parent) {
+        const Rect pr = parent->rect();
+        LayoutTree(&pr, false);
+    } else {
+        LayoutTree(nullptr, false);
+    }
+}
+
+void RectTransform::LayoutTree(const Rect* parent, bool underCanvas) {
+    Vector2 s;
+    const Canvas* c = underCanvas ? nullptr : gameObject().GetComponent<Canvas>();
+    if (c && c->isRootCanvas()) {
         if (c->renderMode == RenderMode::ScreenSpaceOverlay) {
-            const float s = c->scaleFactor();
+            const float scale = c->scaleFactor();
             const Vector2 screen = c->screenSize();
             transform().SetLocalPosition(Vector3(screen * 0.5f, 0.f));
-            transform().SetLocalScale(Vector3(s, s, 1.f));
+            transform().SetLocalScale(Vector3(scale, scale, 1.f));
             transform().SetLocalRotation(IdentityRotation());
+            s = screen / scale;
+        } else {
+            s = parent ? parent->size() * (anchorMax - anchorMin) + sizeDelta : sizeDelta;
         }
-    } else if (const RectTransform* parent = parentRect()) {
-        const Rect pr = parent->rect();
-        const Vector2 ps = pr.size();
-        const Vector2 aMin = pr.min + anchorMin * ps;
-        const Vector2 aMax = pr.min + anchorMax * ps;
+    } else if (parent) {
+        const Vector2 ps = parent->size();
+        const Vector2 aMin = parent->min + anchorMin * ps;
+        const Vector2 aMax = parent->min + anchorMax * ps;
         const Vector2 reference = aMin + (aMax - aMin) * pivot;
         const Vector2 p = reference + anchoredPosition;
         transform().SetLocalPosition(Vector3(p, transform().localPosition().z));
+        s = ps * (anchorMax - anchorMin) + sizeDelta;
     } else {
         transform().SetLocalPosition(Vector3(anchoredPosition, transform().localPosition().z));
+        s = sizeDelta;
     }
+    layoutRect_ = {-pivot * s, (Vector2(1.f) - pivot) * s};
     for (Transform* child : transform().children())
-        if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>()) rt->UpdateLayout();
+        if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>())
+            rt->LayoutTree(&layoutRect_, underCanvas || c != nullptr);
 }
 
 void RectTransform::GetWorldCorners(Vector3 out[4]) const {

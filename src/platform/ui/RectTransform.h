@@ -80,10 +80,17 @@ class RectTransform : public Component {
 
     // Computes this element's local position from its parent and lays out its children.
     void UpdateLayout();
+    // The rectangle as the last layout pass computed it (the UI's own passes use it right after
+    // laying out; game code should call rect()).
+    const Rect& layoutRect() const { return layoutRect_; }
 
     // The canvas this element draws into (nearest in the parents), or none.
     Canvas* canvas() const;
     RectTransform* parentRect() const;
+
+  private:
+    void LayoutTree(const Rect* parent, bool underCanvas);
+    Rect layoutRect_;
 };
 
 }  // namespace engine::ui

@@ -62,6 +62,11 @@ float Advance(const render::Font& font, char32_t c, char32_t next) {
 }  // namespace
 
 Text::Layout Text::ComputeLayout(float pixelsPerUnit) const {
+    const RectTransform* rt = rectTransform();
+    return ComputeLayoutIn(rt ? rt->rect() : Rect{}, pixelsPerUnit);
+}
+
+Text::Layout Text::ComputeLayoutIn(const Rect& r, float pixelsPerUnit) const {
     Layout out;
     if (fontSize <= 0) return out;
     const float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : PixelsPerUnit();
@@ -72,8 +77,6 @@ Text::Layout Text::ComputeLayout(float pixelsPerUnit) const {
     out.unitsPerPixel = k;
     const std::u32string cps = DecodeUtf8(text);
     out.charCount = cps.size();
-    const RectTransform* rt = rectTransform();
-    const Rect r = rt ? rt->rect() : Rect{};
     const float maxWidth = r.width();
     const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap && maxWidth > 0;
 
@@ -161,9 +164,26 @@ float Text::preferredWidth() const {
 void Text::Draw(DrawContext& ctx) {
     const RectTransform* rt = rectTransform();
     if (!rt || text.empty()) return;
-    const Layout layout = ComputeLayout();
+    const float ppu = PixelsPerUnit();
+    const Rect& r = rt->layoutRect();
+    CacheKey key{text,
+                 font,
+                 fontSize,
+                 FontCache::QuantizeSize(static_cast<float>(fontSize) * ppu),
+                 r.min,
+                 r.max,
+                 lineSpacing,
+                 alignment,
+                 horizontalOverflow,
+                 verticalOverflow};
+    if (!cacheValid_ || !(key == cacheKey_)) {
+        cache_ = ComputeLayoutIn(r, ppu);
+        cacheKey_ = std::move(key);
+        cacheValid_ = true;
+    }
+    const Layout& layout = cache_;
     if (!layout.font) return;
-    const ElementFrame frame = ElementFrame::Of(*rt);
+    const ElementFrame frame = ctx.FrameOf(*rt);
     const Color c = drawColor();
     const auto& atlas = layout.font->atlas();
     for (const auto& g : layout.glyphs)

@@ -67,6 +67,21 @@ class Text : public Graphic {
 
   private:
     float PixelsPerUnit() const;
+    Layout ComputeLayoutIn(const Rect& r, float pixelsPerUnit) const;
+    // The last drawn layout, reused while nothing that shapes it changed.
+    struct CacheKey {
+        std::string text, font;
+        int fontSize = 0, pixels = 0;
+        Vector2 min{0.f}, max{0.f};
+        float lineSpacing = 0;
+        TextAnchor alignment{};
+        HorizontalWrapMode h{};
+        VerticalWrapMode v{};
+        bool operator==(const CacheKey&) const = default;
+    };
+    CacheKey cacheKey_;
+    Layout cache_;
+    bool cacheValid_ = false;
 };
 
 // UTF-8 helpers shared by the text components.

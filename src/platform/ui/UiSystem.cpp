@@ -109,50 +109,105 @@ void UiSystem::Layout() {
     itemsValid_ = false;
 }
 
+const UiSystem::Parts& UiSystem::PartsOf(GameObject& go) {
+    Parts& p = parts_[&go];
+    const auto& comps = go.components();
+    const bool same = p.owner.get() == &go && p.count == comps.size() &&
+                      (comps.empty() || (p.first == comps.front().get() && p.last == comps.back().get()));
+    if (same) return p;
+    // Components are only destroyed as a whole list change or with their object, which the checks
+    // above see; classify again.
+    p = Parts{};
+    p.owner = &go;
+    p.count = comps.size();
+    p.first = comps.empty() ? nullptr : comps.front().get();
+    p.last = comps.empty() ? nullptr : comps.back().get();
+    for (const auto& c : comps) {
+        Component* comp = c.get();
+        if (auto* rt = dynamic_cast<RectTransform*>(comp)) {
+            if (!p.rect) p.rect = rt;
+        } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
+            p.graphics.push_back(g);
+        } else if (dynamic_cast<CanvasGroup*>(comp)) {
+            if (!p.group) p.group = comp;
+        } else if (dynamic_cast<RectMask2D*>(comp)) {
+            if (!p.mask) p.mask = comp;
+        }
+    }
+    return p;
+}
+
 void UiSystem::Collect(std::vector<DrawItem>& items, render::Overlay2D* draw) {
     items.clear();
+    if (engine_.time().frameCount - lastPrune_ > 300) {
+        lastPrune_ = engine_.time().frameCount;
+        for (auto it = parts_.begin(); it != parts_.end();)
+            it = it->second.owner ? std::next(it) : parts_.erase(it);
+    }
     DrawContext ctx;
     ctx.overlay = draw;
     ctx.screenHeight = screenSize_.y;
     struct Visitor {
+        UiSystem& ui;
         std::vector<DrawItem>& items;
         DrawContext& ctx;
-        void Visit(Transform& t, float alpha, bool blocks) {
+        void Visit(Transform& t, const Matrix4& parentWorld, float alpha, bool blocks) {
             GameObject& go = t.gameObject();
             if (!go.activeSelf()) return;
+            const Matrix4 world = parentWorld * t.localMatrix();
             const bool savedClip = ctx.hasClip;
             const Vector2 savedMin = ctx.clipMin, savedMax = ctx.clipMax;
-            for (const auto& c : go.components()) {
-                if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled()) {
-                    if (g->ignoreParentGroups) {
-                        alpha = 1.f;
-                        blocks = true;
+            const Parts& parts = ui.PartsOf(go);
+            if (auto* cg = static_cast<CanvasGroup*>(parts.group); cg && cg->enabled()) {
+                if (cg->ignoreParentGroups) {
+                    alpha = 1.f;
+                    blocks = true;
+                }
+                alpha *= Clamp01(cg->alpha);
+                blocks = blocks && cg->blocksRaycasts;
+            }
+            if (parts.mask && static_cast<RectMask2D*>(parts.mask)->enabled() && parts.rect)
+                ctx.ClipTo(ElementFrame::FromMatrix(world), parts.rect->layoutRect());
+            bool any = false;
+            for (Graphic* g : parts.graphics) any = any || g->isActiveAndEnabled();
+            if (any) {
+                DrawItem item;
+                item.blocksRaycasts = blocks;
+                item.world = world;
+                if (const RectTransform* rt = parts.rect) {
+                    // Screen box of the rectangle, to pass over most graphics quickly when hit testing.
+                    const Rect& r = rt->layoutRect();
+                    const Vector2 corners[4] = {r.min, {r.min.x, r.max.y}, r.max, {r.max.x, r.min.y}};
+                    item.boxMin = Vector2(1e30f);
+                    item.boxMax = Vector2(-1e30f);
+                    for (const auto& p : corners) {
+                        const Vector4 w = world * Vector4(p, 0.f, 1.f);
+                        item.boxMin = glm::min(item.boxMin, Vector2(w.x, w.y));
+                        item.boxMax = glm::max(item.boxMax, Vector2(w.x, w.y));
                     }
-                    alpha *= Clamp01(g->alpha);
-                    blocks = blocks && g->blocksRaycasts;
-                } else if (auto* m = dynamic_cast<RectMask2D*>(c.get()); m && m->enabled()) {
-                    if (auto* rt = go.GetComponent<RectTransform>())
-                        ctx.ClipTo(ElementFrame::Of(*rt), rt->rect());
+                    item.hasBox = true;
                 }
-            }
-            for (const auto& c : go.components()) {
-                auto* g = dynamic_cast<Graphic*>(c.get());
-                if (!g || !g->isActiveAndEnabled()) continue;
-                items.push_back({Ref<Graphic>(g), blocks});
-                if (ctx.overlay) {
-                    ctx.alpha = alpha;
-                    g->Draw(ctx);
+                ctx.world = &world;
+                ctx.alpha = alpha;
+                const std::vector<Graphic*> graphics = parts.graphics;  // drawing may touch the cache
+                for (Graphic* g : graphics) {
+                    if (!g->isActiveAndEnabled()) continue;
+                    item.graphic = g;
+                    items.push_back(item);
+                    if (ctx.overlay) g->Draw(ctx);
                 }
+                ctx.world = nullptr;
             }
-            for (Transform* child : t.children()) Visit(*child, alpha, blocks);
+            for (Transform* child : t.children()) Visit(*child, world, alpha, blocks);
             ctx.hasClip = savedClip;
             ctx.clipMin = savedMin;
             ctx.clipMax = savedMax;
         }
-    } visitor{items, ctx};
+    } visitor{*this, items, ctx};
     for (Canvas* c : RootCanvases(engine_)) {
         if (!c->gameObject().activeInHierarchy()) continue;
-        visitor.Visit(c->transform(), 1.f, true);
+        const Transform* parent = c->transform().parent();
+        visitor.Visit(c->transform(), parent ? parent->localToWorldMatrix() : Matrix4(1.f), 1.f, true);
     }
     if (draw) {
         if (GameObject* sel = selected_.get(); sel && sel->activeInHierarchy())
@@ -178,8 +233,9 @@ GameObject* UiSystem::Raycast(Vector2 screen) {
         Collect(items_, nullptr);
     }
     for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        if (!it->blocksRaycasts || !it->Near(screen)) continue;
         Graphic* g = it->graphic.get();
-        if (!g || !it->blocksRaycasts || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+        if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
         if (g->Raycast(screen)) return &g->gameObject();
     }
     return nullptr;
@@ -192,7 +248,7 @@ std::vector<GameObject*> UiSystem::RaycastAll(Vector2 screen) {
     }
     std::vector<GameObject*> out;
     for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-        Graphic* g = it->graphic.get();
+        Graphic* g = it->Near(screen) ? it->graphic.get() : nullptr;
         if (g && it->blocksRaycasts && g->raycastTarget && g->isActiveAndEnabled() && g->Raycast(screen))
             out.push_back(&g->gameObject());
     }
@@ -438,6 +494,7 @@ void UiSystem::OnRender() {
 
 void UiSystem::OnSceneUnloading() {
     pointers_.clear();
+    parts_.clear();
     selected_.reset();
     items_.clear();
     itemsValid_ = false;

@@ -17,6 +17,7 @@
 // its quads to the world's overlay each frame; register the UI system before the renderer runs
 // (its order, -50, is lower than the renderer's).
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +30,7 @@ namespace engine::ui {
 
 class Canvas;
 class Graphic;
+class RectTransform;
 
 struct UiOptions {
     Vector2 screenSize{1280.f, 720.f};
@@ -82,7 +84,14 @@ class UiSystem : public Subsystem {
   private:
     struct DrawItem {
         Ref<Graphic> graphic;
-        bool blocksRaycasts;
+        bool blocksRaycasts = true;
+        bool hasBox = false;
+        Vector2 boxMin{0.f}, boxMax{0.f};  // screen box (y up) at the time of the pass
+        Matrix4 world{1.f};
+        bool Near(Vector2 p) const {
+            return !hasBox || (p.x >= boxMin.x - 0.5f && p.x <= boxMax.x + 0.5f && p.y >= boxMin.y - 0.5f &&
+                               p.y <= boxMax.y + 0.5f);
+        }
     };
     struct PointerState {
         PointerEventData data;
@@ -92,6 +101,18 @@ class UiSystem : public Subsystem {
         bool over = false;
         bool used = false;
     };
+    // What UI parts an object has, found once and reused while its component list stays the same.
+    struct Parts {
+        Ref<GameObject> owner;
+        size_t count = 0;
+        const Component* first = nullptr;
+        const Component* last = nullptr;
+        RectTransform* rect = nullptr;
+        Component* group = nullptr;  // CanvasGroup
+        Component* mask = nullptr;   // RectMask2D
+        std::vector<Graphic*> graphics;
+    };
+    const Parts& PartsOf(GameObject& go);
     void Collect(std::vector<DrawItem>& items, render::Overlay2D* draw);
     void FollowScreen();
     void ProcessPointer(int id, Vector2 position, bool down, bool up, bool held, bool isMouse);
@@ -108,6 +129,8 @@ class UiSystem : public Subsystem {
     bool itemsValid_ = false;
     bool processing_ = false;
     std::unordered_map<int, PointerState> pointers_;
+    std::unordered_map<const GameObject*, Parts> parts_;
+    int64_t lastPrune_ = 0;
     Ref<GameObject> selected_;
 };
 
