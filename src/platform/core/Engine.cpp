@@ -53,7 +53,8 @@ Engine::~Engine() {
     for (GameObject* r : roots) DestroyTree(*r);
     objects_.clear();
     subsystemsByType_.clear();
-    subsystems_.clear();
+    // Last first: a package may hold on to one it was built on (a renderer to its world).
+    while (!subsystems_.empty()) subsystems_.pop_back();
     g_current = previous_;
 }
 
