@@ -75,14 +75,16 @@ void main() {
 )";
 
 const char* kCommonFragment = R"(
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+// Colours are authored in display space; lighting works on (approximately) linear values. A
+// gamma of 2 keeps the conversions cheap on a CPU rasteriser.
+vec3 ToLinear(vec3 c) { return c * c; }
 vec3 Tonemap(vec3 c) {
     // Identity up to 0.8, then a smooth shoulder towards 1.
     const float k = 0.8;
     vec3 over = max(c - k, vec3(0.0));
     return min(c, vec3(k)) + (1.0 - k) * (over / (over + (1.0 - k)));
 }
-vec3 Output(vec3 linear) { return pow(Tonemap(max(linear, vec3(0.0)) * uSkyParams.y), vec3(1.0 / 2.2)); }
+vec3 Output(vec3 linear) { return sqrt(Tonemap(max(linear, vec3(0.0)) * uSkyParams.y)); }
 vec3 ApplyFog(vec3 c, vec3 world) {
     float mode = uFogParams.x;
     if (mode < 0.5) return c;
@@ -95,7 +97,7 @@ vec3 ApplyFog(vec3 c, vec3 world) {
 }
 vec3 SkyGradient(vec3 d) {
     float up = d.y;
-    vec3 sky = mix(uSkyHorizon.rgb, uSkyZenith.rgb, pow(clamp(up, 0.0, 1.0), 0.45));
+    vec3 sky = mix(uSkyHorizon.rgb, uSkyZenith.rgb, sqrt(clamp(up, 0.0, 1.0)));
     vec3 ground = mix(uSkyHorizon.rgb * 0.7, uSkyGround.rgb, smoothstep(0.0, 0.2, -up));
     return up >= 0.0 ? sky : ground;
 }
@@ -108,9 +110,11 @@ in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uMainTex;
 uniform sampler2DShadow uShadowMap;
+uniform sampler2D uEmissionMap;
 uniform vec4 uColor;
 uniform vec4 uEmission;
 uniform vec4 uSurface;   // x: glossiness; y: metallic; z: receives shadows; w: lit (1) / unlit (0)
+uniform int uAdditive;   // added light (glows): fog fades it out instead of tinting it
 uniform int uLightCount;
 uniform ivec4 uLightIndex[2];
 out vec4 fragColor;
@@ -123,11 +127,11 @@ float SunShadow(vec3 world, vec3 n, float ndl) {
     if (uShadowParams.x < 1.5) {
         s = texture(uShadowMap, p);
     } else {
-        float t = uShadowParams.y * 1.25;
-        s = 0.0;
-        for (int y = -1; y <= 1; ++y)
-            for (int x = -1; x <= 1; ++x) s += texture(uShadowMap, p + vec3(float(x) * t, float(y) * t, 0.0));
-        s /= 9.0;
+        // Four bilinear taps: a 4x4 texel footprint.
+        float t = uShadowParams.y;
+        s = texture(uShadowMap, p + vec3(-t, -t, 0.0)) + texture(uShadowMap, p + vec3(t, -t, 0.0)) +
+            texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0));
+        s *= 0.25;
     }
     return mix(1.0, s, uShadowParams.z);
 }
@@ -142,8 +146,10 @@ void main() {
     vec4 tex = texture(uMainTex, vUV);
     vec4 base = uColor * vColor * vec4(ToLinear(tex.rgb), tex.a);
     vec3 albedo = base.rgb;
+    vec3 emission = uEmission.rgb * ToLinear(texture(uEmissionMap, vUV).rgb);
     if (uSurface.w < 0.5) {
-        vec3 c = ApplyFog(albedo + uEmission.rgb, vWorld);
+        vec3 c = albedo + emission;
+        c = uAdditive != 0 ? c * (ApplyFog(vec3(1.0), vWorld) - ApplyFog(vec3(0.0), vWorld)) : ApplyFog(c, vWorld);
         fragColor = vec4(Output(c), base.a);
         return;
     }
@@ -157,7 +163,9 @@ void main() {
     vec3 f0 = mix(vec3(0.04), albedo, metal);
     vec3 diffuseColor = albedo * (1.0 - metal);
     float ndv = max(dot(n, v), 0.0);
-    vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - ndv, 5.0);
+    float fr = 1.0 - ndv;
+    float fr2 = fr * fr;
+    vec3 fresnel = f0 + (1.0 - f0) * (fr2 * fr2 * fr);
 
     vec3 colour = vec3(0.0);
     // Ambient: brighter from above.
@@ -197,7 +205,7 @@ void main() {
         float spec = norm * pow(max(dot(n, h), 0.0), power) * gloss;
         colour += (diffuseColor + spec * fresnel) * uLightColor[li].rgb * ndl * atten;
     }
-    colour += uEmission.rgb;
+    colour += emission;
     colour = ApplyFog(colour, vWorld);
     fragColor = vec4(Output(colour), base.a);
 }
@@ -321,15 +329,17 @@ struct FrameBlock {
     glm::vec4 lightSpot[kMaxFrameLights];
 };
 
+// Display-space colour to the shaders' working space (gamma 2, as the shaders decode textures).
 Vector3 Linear(const Color& c) {
-    return {std::pow(std::max(c.r, 0.f), 2.2f), std::pow(std::max(c.g, 0.f), 2.2f),
-            std::pow(std::max(c.b, 0.f), 2.2f)};
+    const Vector3 v = glm::max(Vector3(c), Vector3(0.f));
+    return v * v;
 }
 
 struct Program {
     GLuint id = 0;
     GLint model = -1, normalMat = -1, mainTexST = -1, color = -1, emission = -1, surface = -1,
-          lightCount = -1, lightIndex = -1, invViewProj = -1, skyTint = -1, lightMVP = -1, screen = -1;
+          lightCount = -1, lightIndex = -1, additive = -1, invViewProj = -1, skyTint = -1, lightMVP = -1,
+          screen = -1;
 };
 
 GLuint Compile(GLenum type, const std::string& src, std::string& error) {
@@ -381,6 +391,7 @@ bool Link(Program& prog, const std::string& vs, const std::string& fs, std::stri
     prog.surface = loc("uSurface");
     prog.lightCount = loc("uLightCount");
     prog.lightIndex = loc("uLightIndex");
+    prog.additive = loc("uAdditive");
     prog.invViewProj = loc("uInvViewProj");
     prog.skyTint = loc("uSkyTint");
     prog.lightMVP = loc("uLightMVP");
@@ -390,6 +401,7 @@ bool Link(Program& prog, const std::string& vs, const std::string& fs, std::stri
     glUseProgram(prog.id);
     if (GLint t = loc("uMainTex"); t >= 0) glUniform1i(t, 0);
     if (GLint t = loc("uShadowMap"); t >= 0) glUniform1i(t, 1);
+    if (GLint t = loc("uEmissionMap"); t >= 0) glUniform1i(t, 2);
     if (GLint t = loc("uTex"); t >= 0) glUniform1i(t, 0);
     return true;
 }
@@ -1064,6 +1076,7 @@ void GLRenderer::RenderFrame(const std::vector<Camera*>& cameras) {
                                 mat->lit() ? 1.f : 0.f);
                 const Vector2 off = mat->mainTextureOffset(), sc = mat->GetTextureScale("_MainTex");
                 glUniform4f(p.mainTexST, sc.x, sc.y, off.x, off.y);
+                if (p.additive >= 0) glUniform1i(p.additive, mat->blend() == BlendMode::Additive ? 1 : 0);
                 if (p.lightCount >= 0) {
                     glUniform1i(p.lightCount, std::max(lightCount, 0));
                     glUniform4iv(p.lightIndex, 2, lightIdx);
@@ -1071,6 +1084,9 @@ void GLRenderer::RenderFrame(const std::vector<Camera*>& cameras) {
                 glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(it.model));
                 const glm::mat3 nm = glm::mat3(NormalMatrix(it.model));
                 glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+                glActiveTexture(GL_TEXTURE2);
+                glBindTexture(GL_TEXTURE_2D, g.TextureHandle(mat->GetTexture("_EmissionMap").get()));
+                glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, g.TextureHandle(mat->mainTexture().get()));
                 const bool twoSided = isText || mat->GetFloat("_Cull", 2.f) == 0.f;
                 if (twoSided) glDisable(GL_CULL_FACE);

@@ -4,7 +4,8 @@
 //
 // Shaders the renderer knows: "Standard" (lit), "Standard/Transparent", "Unlit",
 // "Unlit/Transparent", "Unlit/Additive", "Text", "Skybox/Procedural". Properties it reads:
-// _Color, _EmissionColor, _MainTex (+ offset/scale), _Glossiness, _Metallic, _Cull (0 = two-sided),
+// _Color, _EmissionColor, _MainTex (+ offset/scale), _EmissionMap (masks the emission, same uvs),
+// _Glossiness, _Metallic, _Cull (0 = two-sided),
 // and for the sky _AtmosphereThickness, _SkyTint, _GroundColor, _Exposure, _SunSize.
 
 #include <memory>
