@@ -1,6 +1,9 @@
 #include "content/GameSetup.h"
 
 #include "app/Register.h"
+#include "input/RegisterMobile.h"
+#include "vehicle/RegisterBehaviour.h"
+#include "vehicle/RegisterRender.h"
 #include "environment/RegisterUi.h"
 #include "garage/Register.h"
 #include "vehicle/RegisterSound.h"
@@ -28,6 +31,9 @@ void RegisterGameTypes() {
     engine::audio::RegisterAudioTypes();
     RegisterProfileTypes();
     RegisterAppTypes();
+    RegisterInputMobileTypes();
+    RegisterVehicleBehaviourTypes();
+    RegisterVehicleLightTypes();
     RegisterGarageTypes();
     RegisterEnvironmentUiTypes();
     RegisterVehicleSoundTypes();
