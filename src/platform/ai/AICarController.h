@@ -90,8 +90,8 @@ class AICarController : public Behaviour {
     float PlannedSpeed() const;
     Vector3 PointAhead(float distance) const;
 
-    Rigidbody* rb_ = nullptr;
-    VehicleController* vehicle_ = nullptr;
+    Ref<Rigidbody> rb_;
+    Ref<VehicleController> vehicle_;
     float stuckTimer_ = 0;
     float reverseTimer_ = 0;
     float obstacleSteer_ = 0;

@@ -145,6 +145,16 @@ void TweenManager::Advance(float dt) {
                   tweens_.end());
 }
 
+void TweenManager::OnSceneUnloading() {
+    // Tweens of objects that survive the load keep running.
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
+                                 [](const Tween& t) {
+                                     Transform* tr = t.target.get();
+                                     return !tr || tr->gameObject().home() == ObjectHome::Scene;
+                                 }),
+                  tweens_.end());
+}
+
 void TweenManager::OnInput() {
     if (Engine* e = Engine::Current()) Advance(e->time().deltaTime);
 }

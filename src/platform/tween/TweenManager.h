@@ -62,7 +62,7 @@ class TweenManager : public Subsystem {
     void Advance(float dt);
 
     void OnInput() override;
-    void OnSceneUnloading() override { tweens_.clear(); }
+    void OnSceneUnloading() override;
 
     static float Evaluate(Ease ease, float t);
 

@@ -34,7 +34,7 @@ float LateralCurve(float a) {
 
 VehicleController::VehicleController() = default;
 VehicleController::~VehicleController() {
-    if (rb_ && rb_->alive() && rb_->contactListener() == this) rb_->SetContactListener(nullptr);
+    if (rb_ && rb_->contactListener() == this) rb_->SetContactListener(nullptr);
 }
 
 PhysicsWorld* VehicleController::world() const {

@@ -163,7 +163,7 @@ class VehicleController : public Behaviour, public ContactListener {
     float EngineForce(float throttle, float drivenSpeed, float dt);
     void RaiseImpact();
 
-    Rigidbody* rb_ = nullptr;
+    Ref<Rigidbody> rb_;
     VehicleInputProvider* inputProvider_ = nullptr;
     std::vector<WheelData> wheelData_;
     std::vector<float> lastCompression_;  // metres, per wheel
