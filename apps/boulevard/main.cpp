@@ -15,6 +15,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/system/Application.h"
 #include "platform/system/ScreenCapture.h"
 
@@ -177,6 +178,10 @@ int main(int argc, char** argv) {
     input->SetScreenSize(static_cast<float>(opt.width), static_cast<float>(opt.height));
     if (!opt.inputScript.empty() && !input->LoadScript(opt.inputScript)) return 1;
     engine.RegisterSubsystem(input);
+
+    engine::ui::UiOptions uo;
+    uo.screenSize = engine::Vector2(static_cast<float>(opt.width), static_cast<float>(opt.height));
+    engine.RegisterSubsystem(std::make_shared<engine::ui::UiSystem>(engine, uo));
 
     // Sound: the sound card in a window, OpenAL's loopback device (no device) when headless.
     engine::audio::AudioOptions ao;

@@ -1,12 +1,20 @@
 #include "content/GameSetup.h"
 
 #include "app/Register.h"
+#include "vehicle/RegisterSound.h"
 #include "input/RegisterMobile.h"
 #include "vehicle/RegisterBehaviour.h"
-#include "vehicle/RegisterRender.h"
-#include "environment/RegisterUi.h"
 #include "garage/Register.h"
-#include "vehicle/RegisterSound.h"
+#include "app/RegisterUi.h"
+#include "environment/RegisterRender.h"
+#include "environment/RegisterUi.h"
+#include "input/RegisterPhysics.h"
+#include "input/RegisterUi.h"
+#include "modes/Register.h"
+#include "modes/TestTrackController.h"
+#include "platform/paths/Register.h"
+#include "vehicle/RegisterPhysics.h"
+#include "vehicle/RegisterRender.h"
 #include "profile/PlayerMoney.h"
 #include "profile/Register.h"
 #include "content/CarFactory.h"
@@ -29,14 +37,22 @@ void RegisterGameTypes() {
     engine::RegisterAiTypes();
     engine::ui::RegisterUiTypes();
     engine::audio::RegisterAudioTypes();
+    engine::RegisterPathTypes();
     RegisterProfileTypes();
     RegisterAppTypes();
+    RegisterVehicleSoundTypes();
     RegisterInputMobileTypes();
     RegisterVehicleBehaviourTypes();
-    RegisterVehicleLightTypes();
     RegisterGarageTypes();
+    RegisterAppUiTypes();
+    RegisterEnvironmentRenderTypes();
     RegisterEnvironmentUiTypes();
-    RegisterVehicleSoundTypes();
+    RegisterInputPhysicsTypes();
+    RegisterInputUiTypes();
+    RegisterVehicleLightTypes();
+    RegisterVehiclePhysicsTypes();
+    RegisterModesTypes();
+    engine::RegisterType<TestTrackController>("TestTrackController");
 }
 
 void ConfigureScenes(engine::Engine& engine) {

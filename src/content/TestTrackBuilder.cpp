@@ -213,12 +213,7 @@ GameObject* BuildTestTrack(engine::Engine& e, const TestTrackLayout& L) {
                                  std::pair{Vector3(0, 0.1f, -15.3f), Vector3(24.6f, 0.2f, 0.6f)},
                                  std::pair{Vector3(12.3f, 0.1f, 0), Vector3(0.6f, 0.2f, 30.f)}})
             Visual(e, rim, "Edge", Primitives::Box(size, pos), rimMat);
-        GameObject* water = e.CreateGameObject("WaterVolume", &pool->transform());
-        water->SetLayer(4);  // "Water"
-        auto* vol = water->AddComponent<engine::BoxCollider>();
-        vol->size = Vector3(24, 3, 30);
-        vol->center = Vector3(0, 1.f, 0);
-        vol->isTrigger = true;
+        // The drowning volume itself is scene content (with its DrownController).
     }
 
     // Waypoints for the computer drivers along the ring's centre line.

@@ -1,0 +1,243 @@
+#include "modes/TestTrackController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Constants.h"
+#include "app/RkResources.h"
+#include "input/ControlTypeEnum.h"
+#include "input/InputManager3.h"
+#include "input/VehicleStandardInput.h"
+#include "modes/EVPSmartAICarController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/vehicle/VehicleCameraController.h"
+#include "platform/vehicle/VehicleController.h"
+#include "profile/PlayerInfo.h"
+#include "vehicle/CarBehaviour.h"
+#include "vehicle/Tachometr.h"
+#include "vehicle/VehicleAudioExt.h"
+
+using engine::GameObject;
+using engine::Vector3;
+using engine::input::GamepadAxis;
+using engine::input::GamepadButton;
+using engine::input::Key;
+
+namespace {
+
+// Every collider object of a car takes the layer and tag of its driver (the player's carry "Player").
+void SetDriverLayer(GameObject& car, int layer, const std::string& colliderTag) {
+    car.SetLayer(layer);
+    for (engine::Collider* c : car.GetComponentsInChildren<engine::Collider>(true)) {
+        c->gameObject().SetLayer(layer);
+        c->gameObject().SetTag(colliderTag);
+    }
+}
+
+}  // namespace
+
+void TestTrackController::Reflect(engine::TypeBuilder<TestTrackController>& t) {
+    t.Field("playerSpawn", &TestTrackController::playerSpawn)
+        .Field("waypoints", &TestTrackController::waypoints)
+        .Field("cameraController", &TestTrackController::cameraController)
+        .Field("inputManager", &TestTrackController::inputManager)
+        .Field("tachometer", &TestTrackController::tachometer)
+        .Field("sirenButton", &TestTrackController::sirenButton)
+        .Field("carName", &TestTrackController::carName)
+        .Field("computerCars", &TestTrackController::computerCars)
+        .Field("computerCarSpacing", &TestTrackController::computerCarSpacing)
+        .Field("playerLayer", &TestTrackController::playerLayer)
+        .Field("computerLayer", &TestTrackController::computerLayer)
+        .Field("backScene", &TestTrackController::backScene);
+}
+
+void TestTrackController::Awake() {
+    // The on-screen controls: press and release messages from the driving screen's buttons.
+    auto hold = [this](const char* down, const char* up, bool TestTrackController::*flag) {
+        RegisterMessage(down, [this, flag](const std::any&) { this->*flag = true; });
+        RegisterMessage(up, [this, flag](const std::any&) { this->*flag = false; });
+    };
+    hold("OnGasDown", "OnGasUp", &TestTrackController::gasHeld_);
+    hold("OnBrakeDown", "OnBrakeUp", &TestTrackController::brakeHeld_);
+    hold("OnLeftDown", "OnLeftUp", &TestTrackController::leftHeld_);
+    hold("OnRightDown", "OnRightUp", &TestTrackController::rightHeld_);
+    hold("OnHandbrakeDown", "OnHandbrakeUp", &TestTrackController::handbrakeHeld_);
+    auto onCar = [this](const char* name, void (CarBehaviour::*op)()) {
+        RegisterMessage(name, [this, op](const std::any&) {
+            if (CarBehaviour* b = behaviour_.get()) (b->*op)();
+        });
+    };
+    onCar("OnBtnLights", &CarBehaviour::FrontLight);
+    onCar("OnBtnEmergency", &CarBehaviour::Emergency);
+    onCar("OnBtnLeftSignal", &CarBehaviour::LeftLight);
+    onCar("OnBtnRightSignal", &CarBehaviour::RightLight);
+    onCar("OnBtnSiren", &CarBehaviour::Siren);
+    onCar("OnHornDown", &CarBehaviour::Horn);
+    onCar("OnHornUp", &CarBehaviour::HornStop);
+    RegisterMessage("OnBtnCamera", [this](const std::any&) {
+        if (auto* cam = cameraController.get()) cam->NextCameraMode();
+    });
+    RegisterMessage("OnBtnReset", [this](const std::any&) {
+        if (auto* in = playerCar_ ? playerCar_->GetComponent<VehicleStandardInput>() : nullptr) in->ResetCar();
+    });
+    // After drowning: back to the start, with time running again.
+    RegisterMessage("OnBtnRestart", [this](const std::any&) {
+        engine().time().timeScale = 1.f;
+        if (!playerCar_) return;
+        if (playerSpawn) playerCar_->transform().SetPositionAndRotation(playerSpawn->position(), playerSpawn->rotation());
+        if (auto* vc = vehicle_.get()) vc->ResetVehicle();
+        if (auto* cam = cameraController.get()) cam->Snap();
+    });
+    RegisterMessage("OnBtnBack", [this](const std::any&) {
+        engine().time().timeScale = 1.f;
+        engine().scenes().LoadScene(backScene);
+    });
+}
+
+void TestTrackController::Start() {
+    // The track's waypoints are built with the track, outside the scene file.
+    if (!waypoints)
+        if (GameObject* w = engine().Find("Waypoints")) waypoints = &w->transform();
+    if (InputManager3* im = inputManager.get()) {
+        im->SetControlType(engine::Prefs::GetInt(Constants::CONTROL_TYPE_PREF, static_cast<int>(ControlTypeEnum::Arrows)));
+    }
+    SpawnPlayer();
+    if (InputManager3* im = inputManager.get())
+        im->SetManualTransmission(engine::Prefs::GetInt(Constants::TRANSMISSION_PREF, 0) == 1);
+    SpawnComputerCars();
+    if (sirenButton) sirenButton->SetActive(false);
+}
+
+void TestTrackController::SpawnPlayer() {
+    const auto cars = Rk::RkResources::Cars::GetAll();
+    if (cars.empty()) {
+        engine::Log::Error("Test track: there are no cars");
+        return;
+    }
+    GameObject* tmpl = carName.empty() ? nullptr : Rk::RkResources::Cars::Load(carName);
+    if (!tmpl) {
+        const int index = PlayerInfo::CurrentCarIndex();
+        tmpl = cars[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(cars.size()) - 1))];
+    }
+    const Vector3 pos = playerSpawn ? playerSpawn->position() : Vector3(0.f);
+    const engine::Quaternion rot = playerSpawn ? playerSpawn->rotation() : engine::IdentityRotation();
+    GameObject* car = engine().Instantiate(*tmpl, pos, rot);
+    SetDriverLayer(*car, playerLayer, Constants::PLAYER_TAG);
+    playerCar_ = car;
+    this->car = &car->transform();
+    behaviour_ = car->GetComponent<CarBehaviour>();
+    vehicle_ = car->GetComponent<engine::VehicleController>();
+    if (auto* in = car->GetComponent<VehicleStandardInput>()) {
+        in->inputMngr = inputManager.get();
+        in->SetEnabled(true);
+    }
+    // The computer driver on the player's car only measures (distance, laps).
+    if (auto* ai = car->GetComponent<EVPSmartAICarController>()) {
+        ai->controlledByUser = true;
+        ai->waypointContainer = waypoints.get();
+        ai->SetEnabled(true);
+    }
+    if (auto* cam = cameraController.get()) {
+        cam->SetTarget(&car->transform());
+        cam->Snap();
+    }
+}
+
+void TestTrackController::SpawnComputerCars() {
+    const auto cars = Rk::RkResources::Cars::GetAll();
+    if (cars.empty() || !waypoints || waypoints->childCount() < 2) return;
+    // Start behind the player's spawn along the ring, one car every `computerCarSpacing` metres.
+    std::vector<Vector3> chain;
+    for (engine::Transform* w : waypoints->children()) chain.push_back(w->position());
+    const Vector3 start = playerSpawn ? playerSpawn->position() : chain.front();
+    size_t nearest = 0;
+    for (size_t i = 1; i < chain.size(); ++i)
+        if (glm::distance(chain[i], start) < glm::distance(chain[nearest], start)) nearest = i;
+    float wanted = computerCarSpacing;
+    size_t i = nearest;
+    float walked = 0;
+    for (int n = 0; n < computerCars; ++n) {
+        // Walk backwards along the chain until the next slot.
+        while (walked < wanted) {
+            const size_t prev = (i + chain.size() - 1) % chain.size();
+            walked += glm::distance(chain[i], chain[prev]);
+            i = prev;
+        }
+        wanted += computerCarSpacing;
+        const size_t next = (i + 1) % chain.size();
+        const Vector3 dir = glm::normalize(chain[next] - chain[i]);
+        // Alternate lanes so the queue does not start nose to tail.
+        const Vector3 side = glm::normalize(glm::cross(dir, Vector3(0, 1, 0))) * ((n % 2) ? 2.2f : -2.2f);
+        GameObject* tmpl = cars[static_cast<size_t>(n) % cars.size()];
+        GameObject* ai = engine().Instantiate(*tmpl, chain[i] + side + Vector3(0, 0.1f, 0), engine::LookRotation(dir));
+        SetDriverLayer(*ai, computerLayer, "Untagged");
+        if (auto* driver = ai->GetComponent<EVPSmartAICarController>()) {
+            driver->controlledByUser = false;
+            driver->waypointContainer = waypoints.get();
+            driver->maxSpeed = 18.f + 2.f * static_cast<float>(n % 3);
+            driver->SetEnabled(true);
+        }
+        if (auto* b = ai->GetComponent<CarBehaviour>()) b->FrontLight(true);
+        aiCars_.emplace_back(ai);
+    }
+}
+
+void TestTrackController::Update() {
+    ReadDevices();
+    // The rev needle follows the engine sound's simulated rpm, so what the player hears and sees agree.
+    if (auto* t = tachometer.get()) {
+        if (auto* sound = playerCar_ ? playerCar_->GetComponent<VehicleAudioExt>() : nullptr)
+            t->SetCurrentRPM(sound->simulatedEngineRpm());
+        else if (vehicle_)
+            t->SetCurrentRPM(vehicle_->engineRpm());
+    }
+}
+
+void TestTrackController::ReadDevices() {
+    const auto& in = engine::input::InputSystem::Of(engine());
+    const bool pad = in.gamepadConnected();
+    const float padSteer = pad ? in.GetAxis(GamepadAxis::LeftX) : 0.f;
+    const bool gas = gasHeld_ || in.GetKey(Key::UpArrow) || in.GetKey(Key::W) ||
+                     (pad && in.GetAxis(GamepadAxis::RightTrigger) > 0.2f);
+    const bool brake = brakeHeld_ || in.GetKey(Key::DownArrow) || in.GetKey(Key::S) ||
+                       (pad && in.GetAxis(GamepadAxis::LeftTrigger) > 0.2f);
+    const bool left = leftHeld_ || in.GetKey(Key::LeftArrow) || in.GetKey(Key::A) || padSteer < -0.3f;
+    const bool right = rightHeld_ || in.GetKey(Key::RightArrow) || in.GetKey(Key::D) || padSteer > 0.3f;
+    const bool handbrake = handbrakeHeld_ || in.GetKey(Key::Space) || (pad && in.GetButton(GamepadButton::South));
+    if (InputManager3* im = inputManager.get()) {
+        im->SetAccelerate(gas);
+        im->SetBrake(brake);
+        im->SetLeftSteerBtn(left);
+        im->SetRightSteerBtn(right);
+        im->SetHandbrake(handbrake);
+    }
+
+    CarBehaviour* b = behaviour_.get();
+    if (b) {
+        if (in.GetKeyDown(Key::L)) b->FrontLight();
+        if (in.GetKeyDown(Key::Q)) b->LeftLight();
+        if (in.GetKeyDown(Key::E)) b->RightLight();
+        if (in.GetKeyDown(Key::Z)) b->Emergency();
+        if (in.GetKeyDown(Key::X)) b->Siren();
+        const bool horn = in.GetKey(Key::H) || (pad && in.GetButton(GamepadButton::North));
+        if (horn && !hornHeld_) b->Horn();
+        if (!horn && hornHeld_) b->HornStop();
+        hornHeld_ = horn;
+    }
+    if (in.GetKeyDown(Key::C) || (pad && in.GetButtonDown(GamepadButton::West))) gameObject().SendMessage("OnBtnCamera");
+    if (in.GetKeyDown(Key::R) || (pad && in.GetButtonDown(GamepadButton::East))) gameObject().SendMessage("OnBtnReset");
+    if (in.backPressed()) gameObject().SendMessage("OnBtnBack");
+}
+
+void TestTrackController::SirenTaked(float time) {
+    if (CarBehaviour* b = behaviour_.get()) b->SetPoliceHorn(time);
+    if (sirenButton) sirenButton->SetActive(true);
+}
+
+void TestTrackController::HideSirenButton() {
+    if (sirenButton) sirenButton->SetActive(false);
+}
