@@ -21,7 +21,11 @@ constexpr float kTwoPi = 6.28318530717958647f;
 constexpr float kRadPerSecToRpm = 60.f / kTwoPi;
 constexpr double kMinBumpInterval = 0.03;  // s of physics time between two bumps of one wheel
 
-// Pitch and volume from a 0..1 ratio; starts the loop.
+// Below this volume a loop is not heard: it is stopped rather than mixed (a city has dozens of cars,
+// each with loops that are silent most of the time, and the mixer has a limited number of voices).
+constexpr float kSilentVolume = 1e-3f;
+
+// Pitch and volume from a 0..1 ratio; starts the loop when it can be heard.
 void ContinuousSound(AudioSource* source, float ratio, float minPitch, float maxPitch, float minVolume,
                      float maxVolume) {
     if (!source) return;
@@ -29,16 +33,31 @@ void ContinuousSound(AudioSource* source, float ratio, float minPitch, float max
     source->pitch = Lerp(minPitch, maxPitch, r);
     source->volume = Lerp(minVolume, maxVolume, r);
     source->loop = true;
-    if (!source->isPlaying()) source->Play();
+    const bool playing = source->isPlaying();
+    if (source->volume < kSilentVolume) {
+        if (playing) source->Stop();
+    } else if (!playing) {
+        source->Play();
+    }
 }
 
-// Pitch only (the engine loops, whose volume is smoothed separately). A source that was stopped
-// (no driven wheels for a while) starts again once there is an engine to hear.
+// Pitch only (the engine loops, whose volume is smoothed separately).
 void ContinuousPitch(AudioSource* source, float ratio, float minPitch, float maxPitch) {
     if (!source || !source->enabled()) return;
     source->pitch = Lerp(minPitch, maxPitch, Clamp01(ratio));
     source->loop = true;
-    if (!source->isPlaying()) source->Play();
+}
+
+// An engine loop plays while it can be heard: one that was stopped (no driven wheels for a while,
+// or faded out) starts again once its volume comes back.
+void KeepAudible(AudioSource* source) {
+    if (!source || !source->enabled()) return;
+    const bool playing = source->isPlaying();
+    if (source->volume < kSilentVolume) {
+        if (playing) source->Stop();
+    } else if (!playing) {
+        source->Play();
+    }
 }
 
 void SmoothedVolume(AudioSource* source, float target, float rateUp, float rateDown, float dt) {
@@ -263,6 +282,8 @@ void VehicleAudioExt::DoEngineAudio() {
                    Lerp(engine.highStartVolume, engine.highEndVolume, level) +
                        std::fabs(frame_.throttle) * engine.throttleVolumeBoost,
                    engine.volumeChangeRateUp, engine.volumeChangeRateDown, dt);
+    KeepAudible(idle);
+    KeepAudible(high);
 }
 
 void VehicleAudioExt::DoEngineExtraAudio() {

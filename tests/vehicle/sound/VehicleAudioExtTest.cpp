@@ -216,6 +216,7 @@ TEST(VehicleAudioExtTurbo, WhistleNeedsRpmAndThrottleAndTheWhineFollowsTheWheels
     rig.input.throttleInput = 0.f;
     rig.Run(120);
     EXPECT_NEAR(turbo->volume, 0.f, 1e-4f) << "off throttle, no whistle";
+    EXPECT_FALSE(turbo->isPlaying()) << "a silent loop is not kept playing";
     rig.input.throttleInput = 1.f;
     rig.Run(120);
     EXPECT_NEAR(turbo->volume, 0.5f, 0.01f);
@@ -336,9 +337,11 @@ TEST(VehicleAudioExtBody, DragScratchAndWind) {
     rig.Run(1);
     EXPECT_NEAR(windSource->pitch, 0.75f, 1e-4f);
     EXPECT_NEAR(windSource->volume, 0.25f, 1e-4f);
+    EXPECT_TRUE(windSource->isPlaying());
     rig.input.velocity = Vector3(0, 0, 1.f);
     rig.Run(1);
     EXPECT_NEAR(windSource->volume, 0.f, 1e-4f);
+    EXPECT_FALSE(windSource->isPlaying());
 }
 
 TEST(VehicleAudioExtBumps, ASharpRiseInDownforcePlaysABump) {
