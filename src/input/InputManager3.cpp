@@ -1,6 +1,7 @@
 #include "input/InputManager3.h"
 
 #include "input/ControlTypeEnum.h"
+#include "input/SteeringWheel.h"
 #include "input/TransmissionEnum.h"
 #include "input/VehicleStandardInput.h"
 #include "platform/core/Engine.h"
@@ -9,19 +10,12 @@
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Image.h"
 
-#if __has_include("input/SteeringWheel.h")
-#include "input/SteeringWheel.h"
-#define BOULEVARD_HAS_STEERING_WHEEL 1
-#endif
-
 using namespace engine;
 
 void InputManager3::Start() {
     for (auto& go : controlGui)
         if (go) go->SetActive(false);
-#ifdef BOULEVARD_HAS_STEERING_WHEEL
     steeringWheel = GetComponent<SteeringWheel>();
-#endif
     if (steeringWheel) steeringWheel->SetEnabled(false);
     if (transmissionGui) transmissionGui->SetActive(false);
 }
@@ -109,14 +103,7 @@ float InputManager3::ArrowLerper() const {
 void InputManager3::Update() {
     switch (controlType) {
         case static_cast<int>(ControlTypeEnum::SteeringWheel):
-#ifdef BOULEVARD_HAS_STEERING_WHEEL
-            if (auto* wheel = static_cast<SteeringWheel*>(steeringWheel.get())) steer_ = wheel->GetInput();
-#else
-            if (!warnedNoWheel_) {
-                Log::Warning("InputManager3: this build has no on-screen steering wheel");
-                warnedNoWheel_ = true;
-            }
-#endif
+            if (SteeringWheel* wheel = steeringWheel.get()) steer_ = wheel->GetInput();
             break;
         case static_cast<int>(ControlTypeEnum::Arrows):
             steer_ = SmoothDamp(steer_, ArrowLerper(), steerVelocity, steeringSmoothTime,

@@ -11,6 +11,8 @@
 #include "platform/core/Reflection.h"
 #include "platform/ui/Sprite.h"
 
+class SteeringWheel;
+
 class InputManager3 : public engine::Behaviour {
   public:
     // Settings and state, in the document's order.
@@ -19,7 +21,7 @@ class InputManager3 : public engine::Behaviour {
     std::vector<engine::Ref<engine::GameObject>> controlGui;           // by ControlTypeEnum
     std::vector<std::shared_ptr<engine::ui::Sprite>> transmissionPic;  // by TransmissionEnum
     engine::Ref<engine::GameObject> transmissionGui;
-    engine::Ref<engine::Behaviour> steeringWheel;  // the SteeringWheel of this object, taken at start
+    engine::Ref<SteeringWheel> steeringWheel;  // the wheel on this object, taken at start
     int controlType = -1;
     bool manualTransmission = false;
 
@@ -59,5 +61,4 @@ class InputManager3 : public engine::Behaviour {
     bool accelerate_ = false, brake_ = false, left_ = false, right_ = false, handbrake_ = false;
     float steer_ = 0;
     int transmissionInput_ = 0;
-    bool warnedNoWheel_ = false;
 };

@@ -1,5 +1,7 @@
 #include "vehicle/DrownController.h"
 
+#include <algorithm>
+
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -24,6 +26,7 @@ bool DrownController::Accepts(const engine::Collider& other) const {
 }
 
 void DrownController::OnEnable() {
+    inside_.clear();
     if (SaturationEffect* fx = effect()) saturation_ = fx->saturation();
     defaultSaturation = currentSaturation = saturation_;
     Show(wastedGUI.get(), false);
@@ -34,6 +37,12 @@ void DrownController::OnEnable() {
 
 void DrownController::OnTriggerEnter(engine::Collider& other) {
     if (!Accepts(other)) return;
+    // A car with several colliders enters once: the camera mode is saved from the first.
+    inside_.erase(std::remove_if(inside_.begin(), inside_.end(), [](const auto& c) { return !c; }),
+                  inside_.end());
+    const bool first = inside_.empty();
+    inside_.emplace_back(&other);
+    if (!first) return;
     Show(wastedGUI.get(), true);
     if (auto* cam = cameraController.get()) {
         cameraMode = cam->cameraMode();
@@ -44,6 +53,9 @@ void DrownController::OnTriggerEnter(engine::Collider& other) {
 void DrownController::OnTriggerStay(engine::Collider& other) {
     if (!Accepts(other)) return;
     engine::Time& t = engine().time();
+    // Once per physics step, however many of the car's colliders are in the water.
+    if (t.fixedTime == lastStepTime_) return;
+    lastStepTime_ = t.fixedTime;
     const float dt = t.deltaTime;
     saturation_ = engine::SmoothDamp(saturation_, 0.f, colorVelocity, time, dt);
     t.timeScale = engine::SmoothDamp(t.timeScale, 0.f, timeVelocity, time, dt);
@@ -60,6 +72,11 @@ void DrownController::OnTriggerStay(engine::Collider& other) {
 
 void DrownController::OnTriggerExit(engine::Collider& other) {
     if (!Accepts(other)) return;
+    // Restored when the last of the car's colliders has left the water.
+    inside_.erase(std::remove_if(inside_.begin(), inside_.end(),
+                                 [&](const auto& c) { return !c || c.get() == &other; }),
+                  inside_.end());
+    if (!inside_.empty()) return;
     if (auto* cam = cameraController.get()) cam->SetCameraMode(cameraMode);
     saturation_ = currentSaturation;
     if (SaturationEffect* fx = effect()) fx->SetSaturation(saturation_);

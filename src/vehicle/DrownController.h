@@ -5,6 +5,8 @@
 // `colorCorrection` is the camera's colour-correction effect: any component that also implements
 // SaturationEffect (the drowning drives its saturation). Without one only time and sound fade.
 
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Object.h"
@@ -46,8 +48,13 @@ class DrownController : public engine::Behaviour {
 
     static void Reflect(engine::TypeBuilder<DrownController>& t);
 
+    // Colliders of the mask inside the water (a car may bring several).
+    size_t collidersInside() const { return inside_.size(); }
+
   private:
     bool Accepts(const engine::Collider& other) const;
+    std::vector<engine::Ref<engine::Collider>> inside_;
+    double lastStepTime_ = -1;
     SaturationEffect* effect() const;
     float saturation_ = 1;  // the value shown (the effect's, when there is one)
 };

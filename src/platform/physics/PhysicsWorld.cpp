@@ -395,38 +395,52 @@ void PhysicsWorld::CollectContacts() {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const int np = m->getNumContacts();
         if (np == 0) continue;
-        int touching = 0;
-        Vector3 pointSum(0.f), normalSum(0.f);
-        float impulse = 0;
+        // Compound bodies share one manifold among their children: group the points by the
+        // collider pair they belong to (a manifold holds at most four points).
+        struct Group {
+            Collider* a;
+            Collider* b;
+            int count;
+            Vector3 pointSum, normalSum;
+            float impulse;
+        };
+        Group groups[8];
+        int groupCount = 0;
         for (int j = 0; j < np; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > kTouchDistance) continue;
-            ++touching;
-            pointSum += FromBt(pt.getPositionWorldOnB());
-            normalSum += FromBt(pt.m_normalWorldOnB);
-            impulse += pt.getAppliedImpulse();
+            Collider* ca = ColliderOf(m->getBody0(), pt.m_index0);
+            Collider* cb = ColliderOf(m->getBody1(), pt.m_index1);
+            if (!ca || !cb || ca == cb) continue;
+            int g = 0;
+            while (g < groupCount && (groups[g].a != ca || groups[g].b != cb)) ++g;
+            if (g == groupCount) {
+                if (groupCount == 8) continue;
+                groups[groupCount++] = {ca, cb, 0, Vector3(0.f), Vector3(0.f), 0.f};
+            }
+            ++groups[g].count;
+            groups[g].pointSum += FromBt(pt.getPositionWorldOnB());
+            groups[g].normalSum += FromBt(pt.m_normalWorldOnB);
+            groups[g].impulse += pt.getAppliedImpulse();
         }
-        if (!touching) continue;
-        const btManifoldPoint& first = m->getContactPoint(0);
-        Collider* ca = ColliderOf(m->getBody0(), first.m_index0);
-        Collider* cb = ColliderOf(m->getBody1(), first.m_index1);
-        if (!ca || !cb || ca == cb) continue;
-        Pair pair;
-        const bool swap = ca->instanceId() > cb->instanceId();
-        pair.a = swap ? cb : ca;
-        pair.b = swap ? ca : cb;
-        pair.key[0] = pair.a.raw()->instanceId();
-        pair.key[1] = pair.b.raw()->instanceId();
-        pair.trigger = ca->isTrigger || cb->isTrigger;
-        pair.point = pointSum / static_cast<float>(touching);
-        // Bullet's normal points from B to A; store it pointing towards `a`.
-        Vector3 nrm = normalSum;
-        const float len = glm::length(nrm);
-        nrm = len > 1e-6f ? nrm / len : Vector3(0, 1, 0);
-        pair.normalA = swap ? -nrm : nrm;
-        pair.impulse = impulse;
-        pair.isNew = false;
-        current_.push_back(std::move(pair));
+        for (int g = 0; g < groupCount; ++g) {
+            const Group& gr = groups[g];
+            Pair pair;
+            const bool swap = gr.a->instanceId() > gr.b->instanceId();
+            pair.a = swap ? gr.b : gr.a;
+            pair.b = swap ? gr.a : gr.b;
+            pair.key[0] = pair.a.raw()->instanceId();
+            pair.key[1] = pair.b.raw()->instanceId();
+            pair.trigger = gr.a->isTrigger || gr.b->isTrigger;
+            pair.point = gr.pointSum / static_cast<float>(gr.count);
+            // Bullet's normal points from B to A; store it pointing towards `a`.
+            const float len = glm::length(gr.normalSum);
+            const Vector3 nrm = len > 1e-6f ? gr.normalSum / len : Vector3(0, 1, 0);
+            pair.normalA = swap ? -nrm : nrm;
+            pair.impulse = gr.impulse;
+            pair.isNew = false;
+            current_.push_back(std::move(pair));
+        }
     }
     auto less = [](const Pair& x, const Pair& y) {
         return x.key[0] != y.key[0] ? x.key[0] < y.key[0] : x.key[1] < y.key[1];

@@ -2,6 +2,7 @@
 
 #include "input/ControlTypeEnum.h"
 #include "input/InputManager3.h"
+#include "input/SteeringWheel.h"
 #include "input/TransmissionEnum.h"
 #include "input/VehicleStandardInput.h"
 #include "platform/core/Engine.h"
@@ -204,6 +205,25 @@ TEST_F(DrivingFixture, ControlSchemesShowTheirGroupAndArrowsSmoothTowardsTheTarg
         EXPECT_LE(im->Steer(), 1.f);
     }
     EXPECT_NEAR(im->Steer(), 1.f, 1e-3f);
+}
+
+TEST_F(DrivingFixture, TheWheelSchemeEnablesTheWheelAndSteersWithIt) {
+    GameObject* main = engine.CreateGameObject("Main2");
+    auto* wheel = main->AddComponent<SteeringWheel>();
+    im = main->AddComponent<InputManager3>();
+    im->controlGui = {engine.CreateGameObject("Tilt"), engine.CreateGameObject("Arrows"),
+                      engine.CreateGameObject("Wheel")};
+    ScopedLogCapture quiet;  // the wheel logs its state every frame
+    engine.Step(0.02f);
+    EXPECT_FALSE(wheel->enabled());  // off until its scheme is chosen
+    im->SetControlType(static_cast<int>(ControlTypeEnum::SteeringWheel));
+    EXPECT_TRUE(wheel->enabled());
+    EXPECT_TRUE(im->controlGui[2]->activeSelf());
+    wheel->isHold = true;  // a finger holds it turned half-way
+    wheel->wheelAngle = wheel->maxAngle * 0.5f;
+    wheel->Interactable = false;
+    engine.Step(0.02f);
+    EXPECT_FLOAT_EQ(im->Steer(), 0.5f);
 }
 
 }  // namespace

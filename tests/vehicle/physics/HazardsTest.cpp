@@ -202,6 +202,14 @@ TEST_F(DrownFixture, DrivingInSlowsTimeToAStandstillDrainsColourAndOffersARestar
 
 TEST_F(DrownFixture, LeavingEarlyRestoresTimeSaturationAndCamera) {
     GameObject* car = Car("Car", {0, 0, 0});
+    // A second collider: the car still enters and leaves once.
+    GameObject* cabin = engine.CreateGameObject("Cabin", &car->transform());
+    cabin->SetLayer(9);
+    cabin->transform().SetLocalPosition({0, -0.2f, 0.5f});
+    cabin->AddComponent<BoxCollider>()->size = Vector3(1.6f, 0.6f, 2.f);
+    engine.Step(1.0 / 60.0);
+    engine.Step(1.0 / 60.0);
+    ASSERT_EQ(water->collidersInside(), 2u);
     for (int i = 0; i < 60; ++i) engine.Step(1.0 / 60.0);
     ASSERT_LT(engine.time().timeScale, 1.f);
     ASSERT_GT(engine.time().timeScale, 0.05f);
