@@ -1,12 +1,17 @@
 #pragma once
-// The driving screen's rev needle: shows `CurrentRPM` (written by whoever knows the engine speed)
-// from `minAnglePointer` at 0 to `maxAnglePointer` at `topRPM` and above.
+// The driving screen's rev needle: shows `CurrentRPM` from `minAnglePointer` at 0 to
+// `maxAnglePointer` at `topRPM` and above. With `rpmFromCarSound` (the default) the value follows
+// the simulated engine rpm of the player car's engine sound, when the car has one; otherwise it
+// is whatever was written.
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Image.h"
+
+class DrivingSceneController;
+class VehicleAudioExt;
 
 class Tachometr : public engine::Behaviour {
   public:
@@ -15,6 +20,7 @@ class Tachometr : public engine::Behaviour {
     int maxAnglePointer = 180;
     engine::Ref<engine::ui::Image> image;
     engine::Ref<engine::Transform> car;
+    bool rpmFromCarSound = true;
 
     float CurrentRPM() const { return currentRPM_; }
     void SetCurrentRPM(float rpm) { currentRPM_ = rpm; }
@@ -25,4 +31,7 @@ class Tachometr : public engine::Behaviour {
 
   private:
     float currentRPM_ = 0;
+    engine::Ref<DrivingSceneController> main_;
+    engine::Ref<VehicleAudioExt> sound_;
+    engine::Ref<engine::Transform> soundOf_;  // the car `sound_` was looked up on
 };

@@ -8,11 +8,13 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/vehicle/VehicleController.h"
 #include "vehicle/BlinkerEnabler.h"
 #include "vehicle/SirenSphere.h"
 #include "vehicle/SirenSpherePlace.h"
 #include "vehicle/Speedometr.h"
 #include "vehicle/Tachometr.h"
+#include "vehicle/VehicleAudioExt.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -35,6 +37,7 @@ class JunctionTest : public CarTest {
         auto* box = go->AddComponent<engine::BoxCollider>();
         box->isTrigger = true;
         box->size = Vector3(6, 4, 6);
+        box->Rebuild();
         auto* j = go->AddComponent<BlinkerEnabler>();
         j->direction = direction;
         j->collisionMask = mask;
@@ -176,6 +179,36 @@ TEST_F(GaugeTest, RevNeedleShowsCurrentRpm) {
     EXPECT_EQ(gauge->car.get(), &car->transform());
 }
 
+TEST_F(CarTest, RevNeedleFollowsTheCarsEngineSound) {
+    RecordingController* main = AddMain();
+    GameObject* car = SpawnCar("SportsCoupe", {0, 0.5f, 0}, true);
+    auto* sound = car->GetComponent<VehicleAudioExt>();
+    ASSERT_NE(sound, nullptr);
+    GameObject* ground = e.CreateGameObject("Ground");
+    auto* floor = ground->AddComponent<engine::BoxCollider>();
+    floor->size = Vector3(200, 1, 200);
+    floor->Rebuild();
+    ground->transform().SetPosition({0, -0.5f, 0});
+    main->car = &car->transform();
+    auto* gauge = e.CreateGameObject("RevNeedle")->AddComponent<Tachometr>();
+    auto* vc = car->GetComponent<engine::VehicleController>();
+    float lastRpm = 0;
+    for (int i = 0; i < 150; ++i) {
+        vc->throttleInput = 1;
+        e.Step(0.02);
+        lastRpm = sound->simulatedEngineRpm();
+    }
+    EXPECT_GT(vc->speed(), 5.f) << "the car drives off";
+    EXPECT_GT(lastRpm, 1000.f);
+    EXPECT_FLOAT_EQ(gauge->CurrentRPM(), lastRpm);
+    EXPECT_TRUE(NeedleAt(gauge->transform(), Speedometr::NeedleAngle(lastRpm, 8000, -90, 180)));
+
+    gauge->rpmFromCarSound = false;
+    gauge->SetCurrentRPM(4000);
+    e.Step(0.02);
+    EXPECT_TRUE(NeedleAt(gauge->transform(), 45)) << "without the feed the written value shows";
+}
+
 TEST_F(CarTest, GaugesWithoutLevelControllerStayAtRest) {
     auto* speed = e.CreateGameObject("SpeedNeedle")->AddComponent<Speedometr>();
     e.RunFrames(6, 0.02);
@@ -211,6 +244,7 @@ class SirenPickUpTest : public CarTest {
         auto* sphere = go->AddComponent<engine::SphereCollider>();
         sphere->isTrigger = true;
         sphere->radius = 1.5f;
+        sphere->Rebuild();
         auto* s = go->AddComponent<SirenSphere>();
         s->collisionMask = mask;
         return s;
