@@ -54,6 +54,12 @@ CarDimensions CarDimensions::FromJson(const engine::Json& j, std::string& error)
         }
         *f.value = v.get<float>();
     }
+    if (j.contains("pushBar")) {
+        if (j["pushBar"].is_boolean())
+            d.pushBar = j["pushBar"].get<bool>();
+        else
+            error += "pushBar must be true or false; ";
+    }
     if (d.wheelbase + d.frontOverhang > d.length - 0.3f) {
         error += "wheelbase and front overhang leave no rear overhang; ";
         d.frontOverhang = std::max(0.3f, (d.length - d.wheelbase) * 0.5f);
@@ -121,6 +127,23 @@ std::vector<Vector2> CounterClockwise(std::vector<Vector2> p) {
     // Seen from +x, +z points left, so a profile listed counter-clockwise in (z, y) has negative area.
     if (area > 0) std::reverse(p.begin(), p.end());
     return p;
+}
+
+// A box of the given cross-section from a to b (pillars and struts).
+void AppendBeam(Mesh& mesh, const Vector3& a, const Vector3& b, float width, float depth) {
+    const Vector3 along = b - a;
+    const float length = glm::length(along);
+    if (length < 1e-4f) return;
+    const Vector3 z = along / length;
+    Vector3 x = Vector3(1, 0, 0) - z * z.x;
+    x = glm::length(x) > 1e-4f ? glm::normalize(x) : Vector3(0, 1, 0);
+    const Vector3 y = glm::cross(z, x);
+    engine::Matrix4 m(1.f);
+    m[0] = engine::Vector4(x, 0);
+    m[1] = engine::Vector4(y, 0);
+    m[2] = engine::Vector4(z, 0);
+    m[3] = engine::Vector4((a + b) * 0.5f, 1);
+    Primitives::Append(mesh, *Primitives::Box(Vector3(width, depth, length)), m);
 }
 
 std::shared_ptr<Mesh> BoxAt(const Vector3& size, const Vector3& centre) {
@@ -278,8 +301,8 @@ CarBody BuildCarBody(const CarDimensions& d) {
     const float cabinHalfBottom = halfW - 0.06f, cabinHalfTop = halfW - 0.2f;
     body.parts.push_back({"Glass", BodyPartRole::Glass,
                           ExtrudeProfile(CounterClockwise(cabin), cabinHalfBottom, cabinHalfTop)});
-    // The roof panel in paint, just over the glass, with the pillars between the windows so that
-    // the cabin does not read as one glass block.
+    // The roof panel in paint, just over the glass, and the pillars, so that the cabin does not
+    // read as one glass block.
     {
         auto roofMesh = std::make_shared<Mesh>();
         std::vector<Vector2> roofPanel = {{roofFront + 0.05f, roof},
@@ -289,11 +312,23 @@ CarBody BuildCarBody(const CarDimensions& d) {
         Primitives::Append(*roofMesh,
                            *ExtrudeProfile(CounterClockwise(roofPanel), cabinHalfTop + 0.01f, cabinHalfTop),
                            engine::Matrix4(1.f));
+        // Pillars along the window edges: the windscreen's (A), between the doors (B) and the rear
+        // window's (C), leaning in with the glass.
         const float midZ = (roofFront + roofRear) * 0.5f;
         for (float side : {-1.f, 1.f}) {
-            const float x = side * (cabinHalfBottom + cabinHalfTop) * 0.5f;
-            Primitives::Append(*roofMesh, *Primitives::Box(Vector3(0.06f, roof - belt, 0.08f)),
-                               glm::translate(engine::Matrix4(1.f), Vector3(x, (roof + belt) * 0.5f, midZ)));
+            const float xb = side * (cabinHalfBottom + 0.005f), xt = side * (cabinHalfTop + 0.005f);
+            AppendBeam(*roofMesh, Vector3(xb, belt, windscreenFoot), Vector3(xt, roof, roofFront), 0.07f,
+                       0.09f);
+            AppendBeam(*roofMesh, Vector3(xb, belt, midZ + 0.04f), Vector3(xt, roof, midZ), 0.07f, 0.1f);
+            AppendBeam(*roofMesh, Vector3(xb, belt, glassRear), Vector3(xt, roof, roofRear), 0.07f,
+                       pickup ? 0.1f : 0.18f);
+        }
+        if (pickup) {
+            // The back of the cab is a painted wall with a small window (in the trim below).
+            Primitives::Append(
+                *roofMesh, *Primitives::Box(Vector3(2.f * cabinHalfBottom - 0.02f, roof - belt, 0.05f)),
+                glm::translate(engine::Matrix4(1.f),
+                               Vector3(0, (roof + belt) * 0.5f, (glassRear + roofRear) * 0.5f)));
         }
         roofMesh->RecalculateBounds();
         body.parts.push_back({"Roof", BodyPartRole::Paint, roofMesh});
@@ -343,6 +378,20 @@ CarBody BuildCarBody(const CarDimensions& d) {
             }
         }
     }
+    if (d.pushBar) {
+        // Two posts in front of the bumper joined by two rails.
+        const float z = front + 0.12f, top = noseTop - 0.04f, low = bottom + 0.04f;
+        for (float x : {-0.36f, 0.36f})
+            addBox(*trim, Vector3(0.06f, top - low, 0.06f), Vector3(x, (top + low) * 0.5f, z));
+        for (float y : {bottom + bumperH + 0.12f, top - 0.03f})
+            addBox(*trim, Vector3(0.9f, 0.05f, 0.05f), Vector3(0, y, z));
+        for (float x : {-0.36f, 0.36f})
+            addBox(*trim, Vector3(0.05f, 0.05f, 0.14f),
+                   Vector3(x, bottom + bumperH * 0.5f + 0.02f, front + 0.04f));
+    }
+    if (pickup)
+        addBox(*trim, Vector3(std::min(1.0f, 2.f * cabinHalfBottom - 0.4f), (roof - belt) * 0.45f, 0.02f),
+               Vector3(0, belt + (roof - belt) * 0.58f, (glassRear + roofRear) * 0.5f - 0.03f));
     trim->RecalculateBounds();
     body.parts.push_back({"Trim", BodyPartRole::Trim, trim});
 

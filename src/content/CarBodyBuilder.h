@@ -32,6 +32,7 @@ struct CarDimensions {
     float bonnetLength = 1.05f;  // from the front bumper to the windscreen's foot
     float bootLength = 0.85f;    // from the rear window's foot to the rear bumper (saloon, coupe)
     float frontOverhang = 0.85f;
+    bool pushBar = false;  // a police-style bar in front of the bumper
 
     // Reads {"style": "saloon", "length": ..., ...}; unknown or bad values keep their defaults and
     // are reported in `error`.
