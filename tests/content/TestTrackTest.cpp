@@ -1,0 +1,182 @@
+// The test track as a player meets it: keys drive the car and switch its lights and signals, the
+// siren pick-up gives the police bar, the water slows time until the restart, and the computer
+// drivers lap the ring road.
+#include <gtest/gtest.h>
+
+#include "content/GameSetup.h"
+#include "content/TestTrackBuilder.h"
+#include "modes/EVPSmartAICarController.h"
+#include "modes/TestTrackController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/vehicle/VehicleController.h"
+#include "vehicle/CarBehaviour.h"
+
+using namespace engine;
+using engine::input::InputEvent;
+using engine::input::Key;
+
+namespace {
+
+struct TestTrackTest : ::testing::Test {
+    void SetUp() override {
+        Prefs::SetCurrent(PrefsStore::Open(":memory:"));
+        game::RegisterGameTypes();
+        render::RenderSystem::Install(engine, {});
+        input::InputOptions io;
+        io.pollSdl = false;
+        input = std::make_shared<input::InputSystem>(engine, io);
+        engine.RegisterSubsystem(input);
+        engine.RegisterSubsystem(std::make_shared<ui::UiSystem>(engine));
+        audio::AudioOptions ao;
+        ao.mode = audio::AudioDeviceMode::Loopback;
+        engine.RegisterSubsystem(std::make_shared<audio::AudioSystem>(engine, ao));
+        game::ConfigureScenes(engine);
+        ASSERT_TRUE(engine.scenes().LoadSceneNow("TestTrack"));
+        controller = engine.FindObjectOfType<TestTrackController>(true);
+        ASSERT_NE(controller, nullptr);
+    }
+    void Key(Key k, bool down) {
+        InputEvent e;
+        e.type = down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+        e.key = k;
+        input->Inject(e);
+    }
+    void Tap(enum Key k) {
+        Key(k, true);
+        Frames(1);
+        Key(k, false);
+        Frames(1);
+    }
+    void Frames(int n) { engine.RunFrames(n, 1.0 / 50); }
+    void Seconds(float s) { Frames(static_cast<int>(s * 50)); }
+
+    Engine engine{{BOULEVARD_ASSETS_DIR}};
+    std::shared_ptr<input::InputSystem> input;
+    TestTrackController* controller = nullptr;
+};
+
+TEST_F(TestTrackTest, KeysDriveTheCarAndSwitchItsLightsSignalsAndHorn) {
+    controller->computerCars = 0;
+    Frames(2);
+    GameObject* car = controller->playerCar();
+    ASSERT_NE(car, nullptr);
+    VehicleController* vc = controller->playerVehicle();
+    CarBehaviour* b = controller->playerBehaviour();
+    ASSERT_TRUE(vc && b);
+    Seconds(1);
+    const Vector3 start = car->transform().position();
+
+    Key(Key::W, true);
+    Seconds(4);
+    EXPECT_GT(vc->speed(), 10.f) << "four seconds of throttle";
+    Key(Key::W, false);
+    EXPECT_GT(car->transform().position().z - start.z, 20.f) << "forward is up the straight";
+
+    Tap(Key::L);
+    EXPECT_TRUE(b->frontLightOn);
+    EXPECT_TRUE(car->transform().Find("FrontLights")->gameObject().activeSelf());
+    Tap(Key::Q);
+    EXPECT_TRUE(b->leftLightOn);
+    Tap(Key::E);
+    EXPECT_TRUE(b->rightLightOn);
+    EXPECT_FALSE(b->leftLightOn) << "one signal at a time";
+    Tap(Key::Z);
+    EXPECT_TRUE(b->emergencyOn);
+    EXPECT_FALSE(b->rightLightOn);
+
+    Key(Key::H, true);
+    Frames(2);
+    ASSERT_NE(b->hornSource(), nullptr);
+    EXPECT_TRUE(b->hornSource()->enabled());
+    Key(Key::H, false);
+    Frames(2);
+    EXPECT_FALSE(b->hornSource()->enabled());
+
+    // The brake slows the car, then (automatic gears) holding it backs the stopped car up.
+    const float before = vc->speed();
+    Key(Key::S, true);
+    Seconds(1.5f);
+    EXPECT_LT(vc->speed(), before - 5.f);
+    Seconds(4);
+    EXPECT_LT(vc->speed(), -1.f);
+    Key(Key::S, false);
+    Seconds(3);
+
+    // Turned on its roof, R puts it back on its wheels.
+    car->transform().SetRotation(Euler(0, 0, 180) * car->transform().rotation());
+    Tap(Key::R);
+    Seconds(1);
+    EXPECT_GT(car->transform().up().y, 0.95f);
+
+    Tap(Key::Escape);
+    EXPECT_EQ(engine.scenes().activeScene().name, "Menu");
+}
+
+TEST_F(TestTrackTest, SirenPickUpGivesThePoliceBarAndTheSirenButton) {
+    controller->computerCars = 0;
+    Frames(2);
+    GameObject* pickup = engine.Find("SirenPickup");
+    ASSERT_NE(pickup, nullptr);
+    GameObject* button = controller->sirenButton.get();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->activeSelf());
+    GameObject* car = controller->playerCar();
+    car->transform().SetPosition(pickup->transform().position() - Vector3(0, 0.5f, 0));
+    Frames(5);
+    EXPECT_FALSE(pickup->activeSelf()) << "taken";
+    EXPECT_TRUE(controller->playerBehaviour()->sirenTaked());
+    EXPECT_TRUE(car->transform().Find("PoliceBar")->gameObject().activeSelf());
+    EXPECT_TRUE(button->activeSelf());
+}
+
+TEST_F(TestTrackTest, WaterSlowsTimeToAStandstillAndRestartBringsTheCarBack) {
+    controller->computerCars = 0;
+    Frames(2);
+    GameObject* water = engine.Find("WaterVolume");
+    ASSERT_NE(water, nullptr);
+    GameObject* car = controller->playerCar();
+    car->transform().SetPosition(water->transform().position() + Vector3(0, 0.5f, 0));
+    // The slow motion eases in: physics steps, and so the easing, thin out as time slows.
+    for (int i = 0; i < 4000 && engine.time().timeScale > 0.f; ++i) Frames(1);
+    EXPECT_EQ(engine.time().timeScale, 0.f) << "time stands still";
+    GameObject* restart = engine.Find("Restart");
+    ASSERT_NE(restart, nullptr) << "the restart button shows";
+    engine.FindWithTag("MAIN")->SendMessage("OnBtnRestart");
+    Frames(5);
+    EXPECT_FLOAT_EQ(engine.time().timeScale, 1.f);
+    EXPECT_LT(glm::distance(car->transform().position(), controller->playerSpawn->position()), 2.f);
+}
+
+TEST_F(TestTrackTest, ComputerDriversLapTheRingRoadWithoutLeavingIt) {
+    controller->computerCars = 3;
+    game::TestTrackLayout layout;
+    const std::vector<Vector3> centre = layout.CentreLine(1.f);
+    auto offRoad = [&](const Vector3& p) {
+        float best = INFINITY;
+        for (const Vector3& c : centre) best = std::min(best, glm::distance(Vector3(p.x, 0, p.z), c));
+        return best;
+    };
+    float worst = 0;
+    // A lap is about 800 m; the drivers go at 18-22 m/s on the straights.
+    for (int s = 0; s < 75; ++s) {
+        Seconds(1);
+        for (auto& ai : controller->computerCarsSpawned())
+            if (ai) worst = std::max(worst, offRoad(ai->transform().position()));
+    }
+    ASSERT_EQ(controller->computerCarsSpawned().size(), 3u);
+    for (auto& ai : controller->computerCarsSpawned()) {
+        auto* driver = ai->GetComponent<EVPSmartAICarController>();
+        ASSERT_NE(driver, nullptr);
+        EXPECT_GE(driver->lapsCompleted, 1) << ai->name();
+    }
+    EXPECT_LT(worst, layout.roadWidth * 0.5f + 1.5f) << "metres from the centre line at worst";
+}
+
+}  // namespace
