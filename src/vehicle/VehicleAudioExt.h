@@ -7,8 +7,9 @@
 //  - body drag (hard or soft) and scratches while the body scrapes along something;
 //  - wind, and hard or soft impacts.
 // Continuous sounds are looping audio sources of the car whose pitch and volume are set every
-// frame. Short sounds are one-shot objects created where the event happened and destroyed when
-// their clip has played. A missing source or clip simply leaves that sound out.
+// frame (a loop too quiet to be heard is stopped until it is heard again). Short sounds are one-shot
+// objects created where the event happened and destroyed when their clip has played. A missing
+// source or clip simply leaves that sound out.
 //
 // The component reads the car through a snapshot (`Input`), filled from the controller each frame;
 // tests and tools may drive `Simulate`, `SimulateBumps` and `DoImpact` with snapshots of their own.
@@ -291,7 +292,7 @@ class VehicleAudioExt : public engine::Behaviour {
 
     // ---- settings ----
     SourceRef audioClipTemplate;  // template for one-shot sounds (optional)
-    Engine engine;
+    Engine engine;                // (hides Component::engine(); the running engine is gameObject().engine())
     EngineExtras engineExtras;
     Wheels wheels;
     Impacts impacts;
