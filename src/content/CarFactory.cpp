@@ -242,9 +242,10 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
     stop->SetActive(false);
     for (auto [objName, role] :
          {std::pair{"LeftLight", BodyPartRole::TurnLeft}, std::pair{"RightLight", BodyPartRole::TurnRight}}) {
-        GameObject* turn = Part(e, root, objName, meshOf(role),
-                                Emissive("TurnOn", Color(1.f, 0.55f, 0.05f, 1), 2.5f), false);
-        turn->transform().SetLocalScale(Vector3(1.01f));
+        // The signal object is switched by CarBehaviour; its lamp child blinks (Povorot, from the kit).
+        GameObject* turn = e.CreateGameObject(objName, &root->transform());
+        GameObject* lamp = Part(e, turn, "Lamp", meshOf(role), Emissive("TurnOn", Color(1.f, 0.55f, 0.05f, 1), 2.5f), false);
+        lamp->transform().SetLocalScale(Vector3(1.01f));
         turn->SetActive(false);
     }
 

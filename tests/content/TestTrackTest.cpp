@@ -84,6 +84,16 @@ TEST_F(TestTrackTest, KeysDriveTheCarAndSwitchItsLightsSignalsAndHorn) {
     EXPECT_TRUE(car->transform().Find("FrontLights")->gameObject().activeSelf());
     Tap(Key::Q);
     EXPECT_TRUE(b->leftLightOn);
+    {
+        // The signal blinks: its lamp goes on and off while the signal is on.
+        GameObject& lamp = car->transform().Find("LeftLight/Lamp")->gameObject();
+        bool seenOn = false, seenOff = false;
+        for (int i = 0; i < 60; ++i) {
+            Frames(1);
+            (lamp.activeInHierarchy() ? seenOn : seenOff) = true;
+        }
+        EXPECT_TRUE(seenOn && seenOff);
+    }
     Tap(Key::E);
     EXPECT_TRUE(b->rightLightOn);
     EXPECT_FALSE(b->leftLightOn) << "one signal at a time";
