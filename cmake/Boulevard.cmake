@@ -1,6 +1,10 @@
 # Shared build helpers: warnings, sanitizers, and one-line library/test declarations.
 
 set(BOULEVARD_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 reports std::string copies inlined at -O3 as overlapping (a known false positive).
+  list(APPEND BOULEVARD_WARNINGS -Wno-restrict)
+endif()
 if(BOULEVARD_WERROR)
   list(APPEND BOULEVARD_WARNINGS -Werror)
 endif()
