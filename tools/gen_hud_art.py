@@ -125,8 +125,9 @@ def main():
             (disc(0.96), (20, 22, 26, 190)),
             (ring(0.86, 0.96), (200, 204, 210, 230)),
         ]),
+        # White, so that images tint it to any colour.
         "panel": (64, 64, [
-            (rounded_rect(0.98, 0.98, 0.35), dark),
+            (rounded_rect(0.98, 0.98, 0.35), (255, 255, 255, 255)),
         ]),
         "gauge": (256, 256, [
             (disc(0.98), (16, 18, 22, 210)),

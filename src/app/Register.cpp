@@ -1,9 +1,11 @@
 #include "app/Register.h"
 
 #include "app/LevelLoader.h"
+#include "app/SceneLinks.h"
 #include "app/SceneLoader.h"
 
 void RegisterAppTypes() {
     engine::RegisterType<LevelLoader>("LevelLoader");
     engine::RegisterType<Rk::SceneLoader>("SceneLoader");
+    engine::RegisterType<SceneLinks>("SceneLinks");
 }
