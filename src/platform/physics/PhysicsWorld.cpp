@@ -232,6 +232,15 @@ void PhysicsWorld::AddCollider(Collider& c) {
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
     if (c.world_ != this) return;
+    DetachCollider(c);
+    if (dispatching_)
+        removedWhileDispatching_.emplace_back(&c);
+    else
+        PurgePairs(c, !unloading_);
+}
+
+void PhysicsWorld::DetachCollider(Collider& c) {
+    if (c.world_ != this) return;
     if (c.inCompound_ && c.body_) {
         c.body_->DetachCollider(c);
     } else if (c.object_) {
@@ -254,10 +263,6 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
         colliders_[slot]->worldSlot_ = slot;
         colliders_.pop_back();
     }
-    if (dispatching_)
-        removedWhileDispatching_.emplace_back(&c);
-    else
-        PurgePairs(c, !unloading_);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
@@ -359,12 +364,28 @@ void PhysicsWorld::SyncIn(float dt) {
                                          std::max(0.f, 1.f - rb->angularDrag * dt));
         }
     }
-    for (Collider* c : colliders_) {
-        if (!c->object_) continue;
+    for (size_t i = 0; i < colliders_.size();) {
+        Collider* c = colliders_[i];
+        if (!c->object_) {
+            ++i;
+            continue;
+        }
         const Transform& t = c->transform();
         const Vector3 p = t.position();
         const Quaternion q = t.rotation();
-        if (p == c->lastPosition_ && q == c->lastRotation_) continue;
+        if (p == c->lastPosition_ && q == c->lastRotation_) {
+            ++i;
+            continue;
+        }
+        // A moved collider may have been put under a body (the game parented it to a car): it
+        // joins that body, keeping its contacts (it is the same collider). Slot i now holds
+        // another collider, so it is looked at again.
+        if (!c->body_ && FindBody(*c, *this)) {
+            DetachCollider(*c);
+            AddCollider(*c);
+            continue;
+        }
+        ++i;
         const Vector3 scale = AbsScale(t.lossyScale());
         c->object_->setWorldTransform(bt::Pose(p, q) *
                                       btTransform(btQuaternion::getIdentity(), ToBt(c->center * scale)));

@@ -104,6 +104,7 @@ class PhysicsWorld : public Subsystem {
     void SendTrigger(int kind, Collider& self, Collider& other);
     void SendCollisionEnter(Collider& self, Collider& other, const Collision& collision);
     void SetupWorld();
+    void DetachCollider(Collider& c);  // out of the world, contacts kept
     void CastRay(void* callback) const;
     void DetachAll();
 

@@ -177,6 +177,20 @@ TEST_F(PhysicsFixture, BodiesLeaveTheWorldWhenDisabledAndFollowTheirTransformWhe
     EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
 }
 
+TEST_F(PhysicsFixture, AColliderParentedToAMovingBodyBecomesPartOfIt) {
+    GameObject* car = Box("Car", {0, 0, 0}, {2, 1, 4});
+    Rigidbody* rb = Body(car, 1, true);
+    GameObject* roofBox = Box("RoofBox", {0, 1, 0}, {1, 0.5f, 1});
+    ASSERT_EQ(roofBox->GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+    roofBox->transform().SetParent(&car->transform());
+    for (int i = 0; i < 3; ++i) {
+        car->transform().SetPosition({0, 0, 0.1f * (i + 1)});
+        Steps(1);
+    }
+    EXPECT_EQ(roofBox->GetComponent<BoxCollider>()->attachedRigidbody(), rb);
+    EXPECT_EQ(rb->colliders().size(), 2u);
+}
+
 TEST_F(PhysicsFixture, ForcesImpulsesAndFrozenRotation) {
     GameObject* go = engine.CreateGameObject("Puck");
     go->AddComponent<SphereCollider>();
