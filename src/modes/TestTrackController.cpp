@@ -135,12 +135,9 @@ void TestTrackController::SpawnPlayer() {
         in->inputMngr = inputManager.get();
         in->SetEnabled(true);
     }
-    // The computer driver on the player's car only measures (distance, laps).
-    if (auto* ai = car->GetComponent<EVPSmartAICarController>()) {
-        ai->controlledByUser = true;
-        ai->waypointContainer = waypoints.get();
-        ai->SetEnabled(true);
-    }
+    // No computer driver on the player's car here: even while it only measures, its engine step
+    // writes its own pedal values into the controller, and the brake lamps would show them.
+    if (auto* ai = car->GetComponent<EVPSmartAICarController>()) ai->SetEnabled(false);
     if (auto* cam = cameraController.get()) {
         cam->SetTarget(&car->transform());
         cam->Snap();
