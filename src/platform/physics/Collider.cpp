@@ -25,7 +25,11 @@ void Collider::OnDisable() {
 }
 
 void Collider::Rebuild() {
-    if (!world_) return;
+    if (!world_) {
+        // Not in the world yet (e.g. a mesh collider that got its mesh only now).
+        if (isActiveAndEnabled()) PhysicsWorld::Get(engine()).AddCollider(*this);
+        return;
+    }
     PhysicsWorld* w = world_;
     w->RemoveCollider(*this);
     w->AddCollider(*this);

@@ -40,7 +40,7 @@ class Collider : public Component {
     // The nearest point on the collider to `p` within the bounds (cheap: bounding box).
     Vector3 ClosestPointOnBounds(const Vector3& p) const;
 
-    // Call after changing the shape's settings while the collider is in the world.
+    // Call after changing the shape's settings (or giving a mesh collider its mesh).
     void Rebuild();
 
     void OnEnable() override;

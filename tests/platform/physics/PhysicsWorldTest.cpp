@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Primitives.h"
 
 using namespace engine;
 
@@ -189,6 +193,46 @@ TEST_F(PhysicsFixture, AColliderParentedToAMovingBodyBecomesPartOfIt) {
     }
     EXPECT_EQ(roofBox->GetComponent<BoxCollider>()->attachedRigidbody(), rb);
     EXPECT_EQ(rb->colliders().size(), 2u);
+}
+
+TEST_F(PhysicsFixture, TriangleMeshGroundAndCapsulesCollideAndAreHitByRays) {
+    ScopedLogCapture log;
+    GameObject* ground = engine.CreateGameObject("Terrain");
+    auto* mesh = ground->AddComponent<MeshCollider>();
+    mesh->sharedMesh = render::Primitives::Plane({40, 40}, 4);
+    mesh->material = PhysicMaterial::Grass();
+    mesh->Rebuild();
+    GameObject* pole = engine.CreateGameObject("Pole");
+    pole->transform().SetPosition({5, 1, 0});
+    auto* capsule = pole->AddComponent<CapsuleCollider>();
+    capsule->radius = 0.25f;
+    capsule->Rebuild();
+    GameObject* ball = engine.CreateGameObject("Ball");
+    ball->transform().SetPosition({0, 3, 0});
+    ball->AddComponent<SphereCollider>();
+    Body(ball, 1);
+    Steps(100);
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f);
+
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({-3, 0.5f, 0.3f}, {0, 0, -1}, hit, 10.f, kAllLayers,
+                              QueryTriggerInteraction::Collide, nullptr) == false);
+    ASSERT_TRUE(world.Raycast({2, 5, 2}, {0, -1, 0}, hit, 10.f));
+    EXPECT_EQ(hit.collider, mesh);
+    EXPECT_NEAR(hit.distance, 5.f, 1e-3f);
+    EXPECT_TRUE(hit.collider->material.soft());
+    ASSERT_TRUE(world.Raycast({0, 1, 0}, {1, 0, 0}, hit, 10.f, kAllLayers, QueryTriggerInteraction::Collide,
+                              ball->GetComponent<Rigidbody>()));
+    EXPECT_EQ(hit.collider, capsule);
+    EXPECT_NEAR(hit.point.x, 4.75f, 1e-2f);
+    // A mesh collider without a mesh is refused with a warning and takes no part (the terrain's
+    // was refused too until it got its mesh).
+    GameObject* empty = engine.CreateGameObject("Empty");
+    auto* none = empty->AddComponent<MeshCollider>();
+    EXPECT_FALSE(none->inWorld());
+    EXPECT_EQ(log.Count(LogLevel::Warning, "MeshCollider on Empty has no mesh; it takes no part in physics"),
+              1u);
+    EXPECT_EQ(log.Entries().size(), 2u);
 }
 
 TEST_F(PhysicsFixture, ForcesImpulsesAndFrozenRotation) {
