@@ -334,7 +334,7 @@ void VehicleController::FixedUpdate() {
             // Sliding: friction against the motion, no drive, less side grip.
             fx = -Sign(vLong) * std::min(fMax * slidingFriction, cancelLong);
         } else {
-            const float resist = std::min(fMax, brakeDemand) + rollingResistance * load;
+            const float resist = std::min(fMax, brakeDemand + handbrakeDemand) + rollingResistance * load;
             fx = fDrive - Sign(vLong) * std::min(resist, cancelLong);
         }
         // Side force: the slip curve, but never more than what stops the side motion.

@@ -77,6 +77,23 @@ TEST_F(CarFixture, SoftGroundIsReportedAndGripsLess) {
     EXPECT_GT(rear.angularVelocity * 0.32f, vc->speed());
 }
 
+TEST_F(CarFixture, HandbrakeLocksTheRearWheelsOnly) {
+    Run(1);
+    vc->throttleInput = 1;
+    Run(5);
+    const float before = vc->speed();
+    ASSERT_GT(before, 15.f);
+    vc->throttleInput = 0;
+    vc->handbrakeInput = 1;
+    Run(0.5f);
+    const auto& w = vc->wheelData();
+    EXPECT_GT(w[0].angularVelocity, 10.f);  // the front rolls on
+    EXPECT_EQ(w[2].angularVelocity, 0.f);   // the rear is locked and slides
+    EXPECT_EQ(w[3].angularVelocity, 0.f);
+    EXPECT_LT(w[2].tireSlip.y, -10.f);
+    EXPECT_LT(vc->speed(), before - 1.2f);  // the sliding rear tyres slow it by about 3.5 m/s²
+}
+
 TEST_F(CarFixture, SteeringLimitShrinksWithSpeed) {
     Run(1);
     vc->steerInput = 1;
