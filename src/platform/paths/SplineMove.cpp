@@ -136,11 +136,27 @@ Vector3 SplineMove::TangentAt(float metres) const {
 
 void SplineMove::Place() {
     Transform& t = transform();
-    const Vector3 p = PositionAt(distance_);
-    if (orientToPath)
-        t.SetPositionAndRotation(p, LookRotation(TangentAt(distance_), Vector3(0, 1, 0)));
-    else
+    if (points.size() < 2 || length_ <= 0) return;
+    const float d = loop ? Repeat(distance_, length_) : distance_;
+    int seg;
+    float u;
+    Locate(d, seg, u);
+    const Vector3 p = Evaluate(seg, u);
+    if (!orientToPath) {
         t.SetPosition(p);
+        return;
+    }
+    // The curve's derivative gives the heading (no second lookup along the arc).
+    const int n = static_cast<int>(points.size());
+    auto at = [&](int i) -> const Vector3& {
+        if (loop) return points[((i % n) + n) % n];
+        return points[std::clamp(i, 0, n - 1)];
+    };
+    const Vector3 &p0 = at(seg - 1), &p1 = at(seg), &p2 = at(seg + 1), &p3 = at(seg + 2);
+    const Vector3 dv = 0.5f * ((-p0 + p2) + 2.f * (2.f * p0 - 5.f * p1 + 4.f * p2 - p3) * u +
+                               3.f * (-p0 + 3.f * p1 - 3.f * p2 + p3) * u * u);
+    const float len = glm::length(dv);
+    t.SetPositionAndRotation(p, len > 1e-6f ? LookRotation(dv / len, Vector3(0, 1, 0)) : t.rotation());
 }
 
 void SplineMove::Update() {
