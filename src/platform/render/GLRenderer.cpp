@@ -114,26 +114,28 @@ uniform sampler2D uEmissionMap;
 uniform vec4 uColor;
 uniform vec4 uEmission;
 uniform vec4 uSurface;   // x: glossiness; y: metallic; z: receives shadows; w: lit (1) / unlit (0)
-uniform int uAdditive;   // added light (glows): fog fades it out instead of tinting it
 uniform int uLightCount;
 uniform ivec4 uLightIndex[2];
 out vec4 fragColor;
 
 float SunShadow(vec3 world, vec3 n, float ndl) {
-    if (uShadowParams.x < 0.5 || uSurface.z < 0.5) return 1.0;
+#if SHADOWS == 0
+    return 1.0;
+#else
     vec3 p = (uShadowMatrix * vec4(world + n * uShadowParams.w * (1.0 - ndl * 0.5), 1.0)).xyz;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float s;
-    if (uShadowParams.x < 1.5) {
-        s = texture(uShadowMap, p);
-    } else {
-        // Four bilinear taps: a 4x4 texel footprint.
-        float t = uShadowParams.y;
-        s = texture(uShadowMap, p + vec3(-t, -t, 0.0)) + texture(uShadowMap, p + vec3(t, -t, 0.0)) +
-            texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0));
-        s *= 0.25;
-    }
+    vec3 inside = step(vec3(0.0), p) * step(p, vec3(1.0));
+    if (inside.x * inside.y * inside.z < 0.5) return 1.0;
+#if SHADOWS == 1
+    float s = texture(uShadowMap, p);
+#else
+    // Four bilinear taps: a 4x4 texel footprint.
+    float t = uShadowParams.y;
+    float s = texture(uShadowMap, p + vec3(-t, -t, 0.0)) + texture(uShadowMap, p + vec3(t, -t, 0.0)) +
+              texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0));
+    s *= 0.25;
+#endif
     return mix(1.0, s, uShadowParams.z);
+#endif
 }
 
 int LightAt(int i) {
@@ -147,12 +149,15 @@ void main() {
     vec4 base = uColor * vColor * vec4(ToLinear(tex.rgb), tex.a);
     vec3 albedo = base.rgb;
     vec3 emission = uEmission.rgb * ToLinear(texture(uEmissionMap, vUV).rgb);
-    if (uSurface.w < 0.5) {
-        vec3 c = albedo + emission;
-        c = uAdditive != 0 ? c * (ApplyFog(vec3(1.0), vWorld) - ApplyFog(vec3(0.0), vWorld)) : ApplyFog(c, vWorld);
-        fragColor = vec4(Output(c), base.a);
-        return;
-    }
+#if !LIT
+    vec3 c = albedo + emission;
+#if ADDITIVE
+    c *= ApplyFog(vec3(1.0), vWorld) - ApplyFog(vec3(0.0), vWorld);
+#else
+    c = ApplyFog(c, vWorld);
+#endif
+    fragColor = vec4(Output(c), base.a);
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCameraPos.xyz - vWorld);
@@ -208,6 +213,7 @@ void main() {
     colour += emission;
     colour = ApplyFog(colour, vWorld);
     fragColor = vec4(Output(colour), base.a);
+#endif
 }
 )";
 
@@ -263,12 +269,14 @@ void main() {
     float disc = smoothstep(1.0 - size * 0.06, 1.0 - size * 0.04, mu) * smoothstep(-0.06, 0.02, sunH);
     c += vec3(1.0, 0.92, 0.8) * disc * 12.0 * (1.0 - 0.7 * low);
     // Stars once the sun is well down.
+#if STARS
     float night = 1.0 - smoothstep(-0.25, -0.05, sunH);
-    if (night > 0.0 && d.y > 0.0) {
+    if (d.y > 0.0) {
         vec3 q = floor(d * 320.0);
         float h = Hash(q);
         c += vec3(0.9, 0.95, 1.0) * step(0.9965, h) * night * (0.4 + 0.6 * Hash(q + 7.0)) * smoothstep(0.0, 0.3, d.y);
     }
+#endif
     // Blend into the fog colour at the horizon.
     if (uFogParams.x > 0.5) {
         float haze = (1.0 - exp(-uFogColor.w * 400.0)) * (1.0 - smoothstep(-0.05, 0.3, d.y));
@@ -338,8 +346,7 @@ Vector3 Linear(const Color& c) {
 struct Program {
     GLuint id = 0;
     GLint model = -1, normalMat = -1, mainTexST = -1, color = -1, emission = -1, surface = -1,
-          lightCount = -1, lightIndex = -1, additive = -1, invViewProj = -1, skyTint = -1, lightMVP = -1,
-          screen = -1;
+          lightCount = -1, lightIndex = -1, invViewProj = -1, skyTint = -1, lightMVP = -1, screen = -1;
 };
 
 GLuint Compile(GLenum type, const std::string& src, std::string& error) {
@@ -359,8 +366,9 @@ GLuint Compile(GLenum type, const std::string& src, std::string& error) {
     return s;
 }
 
-bool Link(Program& prog, const std::string& vs, const std::string& fs, std::string& error) {
-    const std::string head = "#version 330 core\n";
+bool Link(Program& prog, const std::string& vs, const std::string& fs, std::string& error,
+          const std::string& defines = {}) {
+    const std::string head = "#version 330 core\n" + defines;
     GLuint v = Compile(GL_VERTEX_SHADER, head + kFrameBlock + vs, error);
     if (!v) return false;
     GLuint f = Compile(GL_FRAGMENT_SHADER, head + kFrameBlock + kCommonFragment + fs, error);
@@ -391,7 +399,6 @@ bool Link(Program& prog, const std::string& vs, const std::string& fs, std::stri
     prog.surface = loc("uSurface");
     prog.lightCount = loc("uLightCount");
     prog.lightIndex = loc("uLightIndex");
-    prog.additive = loc("uAdditive");
     prog.invViewProj = loc("uInvViewProj");
     prog.skyTint = loc("uSkyTint");
     prog.lightMVP = loc("uLightMVP");
@@ -422,7 +429,9 @@ struct FrameLight {
 struct GLRenderer::Impl {
     std::unique_ptr<GLContext> context;
     std::string device;
-    Program lit, text, sky, depth, overlay;
+    // Variants instead of branches: a CPU rasteriser runs both sides of a branch.
+    Program lit[3];  // by sun shadows: none, hard, soft
+    Program unlit, additive, text, sky, skyNight, depth, overlay;
     GLuint frameUbo = 0;
     GLuint white = 0;
     GLuint skyVao = 0;
@@ -442,7 +451,8 @@ struct GLRenderer::Impl {
 
     ~Impl() {
         if (!context || !context->MakeCurrent()) return;
-        for (Program* p : {&lit, &text, &sky, &depth, &overlay})
+        for (Program* p :
+             {&lit[0], &lit[1], &lit[2], &unlit, &additive, &text, &sky, &skyNight, &depth, &overlay})
             if (p->id) glDeleteProgram(p->id);
         glDeleteBuffers(1, &frameUbo);
         glDeleteTextures(1, &white);
@@ -467,15 +477,25 @@ struct GLRenderer::Impl {
         device = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", " +
                  reinterpret_cast<const char*>(glGetString(GL_VERSION));
         std::string err;
-        if (!Link(lit, kLitVertex, kLitFragment, err)) {
-            error = "lit shader: " + err;
+        for (int i = 0; i < 3; ++i)
+            if (!Link(lit[i], kLitVertex, kLitFragment, err,
+                      "#define LIT 1\n#define SHADOWS " + std::to_string(i) + "\n")) {
+                error = "lit shader: " + err;
+                return false;
+            }
+        if (!Link(unlit, kLitVertex, kLitFragment, err,
+                  "#define LIT 0\n#define ADDITIVE 0\n#define SHADOWS 0\n") ||
+            !Link(additive, kLitVertex, kLitFragment, err,
+                  "#define LIT 0\n#define ADDITIVE 1\n#define SHADOWS 0\n")) {
+            error = "unlit shader: " + err;
             return false;
         }
         if (!Link(text, kLitVertex, kTextFragment, err)) {
             error = "text shader: " + err;
             return false;
         }
-        if (!Link(sky, kSkyVertex, kSkyFragment, err)) {
+        if (!Link(sky, kSkyVertex, kSkyFragment, err, "#define STARS 0\n") ||
+            !Link(skyNight, kSkyVertex, kSkyFragment, err, "#define STARS 1\n")) {
             error = "sky shader: " + err;
             return false;
         }
@@ -615,7 +635,8 @@ struct GLRenderer::Impl {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      t->pixels().data());
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        GL_LINEAR_MIPMAP_NEAREST);  // cheaper than trilinear on a CPU
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         const GLint wrap = t->clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -1031,7 +1052,11 @@ void GLRenderer::RenderFrame(const std::vector<Camera*>& cameras) {
                     glBindVertexArray(mesh.glVao);
                 }
                 const bool isText = mat->shader() == "Text";
-                const Program& p = isText ? g.text : g.lit;
+                const int shadowVariant = r.receiveShadows ? static_cast<int>(b.shadowParams.x) : 0;
+                const Program& p = isText       ? g.text
+                                   : mat->lit() ? g.lit[std::clamp(shadowVariant, 0, 2)]
+                                   : mat->blend() == BlendMode::Additive ? g.additive
+                                                                         : g.unlit;
                 glUseProgram(p.id);
                 if (lightCount < 0 && mat->lit()) {
                     // The strongest point/spot lights reaching this object.
@@ -1076,7 +1101,6 @@ void GLRenderer::RenderFrame(const std::vector<Camera*>& cameras) {
                                 mat->lit() ? 1.f : 0.f);
                 const Vector2 off = mat->mainTextureOffset(), sc = mat->GetTextureScale("_MainTex");
                 glUniform4f(p.mainTexST, sc.x, sc.y, off.x, off.y);
-                if (p.additive >= 0) glUniform1i(p.additive, mat->blend() == BlendMode::Additive ? 1 : 0);
                 if (p.lightCount >= 0) {
                     glUniform1i(p.lightCount, std::max(lightCount, 0));
                     glUniform4iv(p.lightIndex, 2, lightIdx);
@@ -1129,11 +1153,13 @@ void GLRenderer::RenderFrame(const std::vector<Camera*>& cameras) {
         if (cam->clearFlags == CameraClearFlags::Skybox) {
             glDisable(GL_BLEND);
             glDepthMask(GL_FALSE);
-            glUseProgram(g.sky.id);
+            const bool stars = sunDir.y < -0.05f;
+            const Program& skyProg = stars ? g.skyNight : g.sky;
+            glUseProgram(skyProg.id);
             const Matrix4 inv = glm::inverse(vp);
-            glUniformMatrix4fv(g.sky.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+            glUniformMatrix4fv(skyProg.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
             const Vector3 tintBoost(1.f);
-            glUniform4f(g.sky.skyTint, tintBoost.x, tintBoost.y, tintBoost.z, 1);
+            glUniform4f(skyProg.skyTint, tintBoost.x, tintBoost.y, tintBoost.z, 1);
             glBindVertexArray(g.skyVao);
             glDisable(GL_CULL_FACE);
             glDrawArrays(GL_TRIANGLES, 0, 3);
