@@ -289,6 +289,7 @@ void VehicleController::FixedUpdate() {
     const float massShare = mass / static_cast<float>(std::max(1, grounded));
     const Vector3 com = rb_->worldCenterOfMass();
     const float peak = std::max(0.5f, peakSlipAngle) * kDeg2Rad;
+    float stepDriveRoom = INFINITY;
     for (size_t i = 0; i < n; ++i) {
         const WheelSettings& ws = wheels[i];
         WheelData& wd = wheelData_[i];
@@ -343,10 +344,15 @@ void VehicleController::FixedUpdate() {
         const float cancelLat = -kCancelShare * massShare * vLat / dt;
         fy = std::fabs(cancelLat) < std::fabs(curve) ? cancelLat : curve;
         if (locked) fy *= handbrakeGrip;
-        // Traction control: the drive takes only the grip the side force leaves.
+        // Traction control: the drive takes only the grip the side force leaves. Through an open
+        // differential every driven wheel pushes alike, with what the weakest one could take (as
+        // of the last step): an outer wheel pushing harder than the inner one would turn the car
+        // further into the bend and spin it.
         if (!locked && fDrive != 0 && tractionControl > 0 && Sign(fx) == Sign(fDrive)) {
             const float room = std::sqrt(std::max(0.f, fMax * fMax - fy * fy)) * tractionControl;
-            if (std::fabs(fx) > room) fx = Sign(fx) * room;
+            stepDriveRoom = std::min(stepDriveRoom, room);
+            const float limit = std::min(room, driveRoom_);
+            if (std::fabs(fx) > limit) fx = Sign(fx) * limit;
         }
 
         // Friction circle.
@@ -378,6 +384,7 @@ void VehicleController::FixedUpdate() {
         const Vector3 at = wd.contactPoint + up * (forceHeight * glm::dot(com - wd.contactPoint, up));
         rb_->AddForceAtPosition(force, at);
     }
+    driveRoom_ = stepDriveRoom;
 
     // Air drag.
     const float sp = glm::length(v);

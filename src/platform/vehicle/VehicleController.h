@@ -174,6 +174,7 @@ class VehicleController : public Behaviour, public ContactListener {
     float engineRpm_ = 0;
     float shiftTimer_ = 0;
     float restTimer_ = 0;
+    float driveRoom_ = INFINITY;  // what the weakest driven wheel could take last step (N)
     bool setupDone_ = false;
     // Contact reports gathered during a step.
     int impactCount_ = 0;

@@ -233,3 +233,35 @@ TEST_F(CarFixture, ChaseCameraKeepsTheCarInViewWithoutShakingAndModesCycle) {
 }
 
 }  // namespace
+
+namespace {
+float Heading(const engine::GameObject& go) {
+    const engine::Vector3 f = go.transform().forward();
+    return std::atan2(f.x, f.z) * engine::kRad2Deg;
+}
+}  // namespace
+
+// A tap of the steering with the throttle held is a lane change: once the wheels are straight
+// again the car holds its new heading instead of turning on into a spin.
+TEST_F(CarFixture, ASteeringTapUnderThrottleDoesNotSpinTheCar) {
+    for (bool rearWheelDrive : {false, true}) {
+        VehicleSpec spec;
+        spec.rearWheelDrive = rearWheelDrive;
+        GameObject* tapped = BuildVehicle(engine, spec, "Tapped", {rearWheelDrive ? 120.f : -120.f, 0.05f, -150.f});
+        auto* c = tapped->GetComponent<VehicleController>();
+        Run(1);
+        c->throttleInput = 1;
+        Run(6);
+        ASSERT_GT(c->speed(), 18.f);
+        c->steerInput = 1;
+        Run(0.5f);
+        c->steerInput = 0;
+        Run(1);
+        const float settled = Heading(*tapped);
+        Run(2);
+        EXPECT_LT(std::fabs(engine::DeltaAngle(settled, Heading(*tapped))), 5.f)
+            << (rearWheelDrive ? "rear" : "front") << "-wheel drive";
+        EXPECT_GT(c->speed(), 15.f);
+        engine.DestroyImmediate(tapped);
+    }
+}
