@@ -284,10 +284,15 @@ void main() {
 }
 )";
 
+// Shadow casters are drawn instanced: one draw per mesh, the model matrices per instance.
 const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
 uniform mat4 uLightMVP;
-void main() { gl_Position = uLightMVP * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightMVP * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0)); }
 )";
 const char* kDepthFragment = R"(
 void main() {}
@@ -445,6 +450,13 @@ struct GLRenderer::Impl {
     std::unordered_set<const Mesh*> badMeshes;
     std::vector<float> vertexScratch;
     std::vector<float> overlayScratch;
+    struct Caster {
+        Mesh* mesh;
+        Matrix4 model;
+    };
+    std::vector<Caster> casters;
+    std::vector<Matrix4> instanceScratch;
+    GLuint instanceVbo = 0;
     bool ready = false;
 
     ~Impl() {
@@ -458,6 +470,7 @@ struct GLRenderer::Impl {
         glDeleteVertexArrays(1, &overlayVao);
         glDeleteBuffers(1, &overlayVbo);
         glDeleteBuffers(1, &overlayIbo);
+        glDeleteBuffers(1, &instanceVbo);
         DestroyTarget(main);
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowTex);
@@ -521,6 +534,7 @@ struct GLRenderer::Impl {
         glGenVertexArrays(1, &overlayVao);
         glGenBuffers(1, &overlayVbo);
         glGenBuffers(1, &overlayIbo);
+        glGenBuffers(1, &instanceVbo);
         glBindVertexArray(overlayVao);
         glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo);
@@ -978,14 +992,38 @@ void GLRenderer::RenderFrame(const std::vector<Camera*>& cameras) {
                     if (!m || m->blend() == BlendMode::Opaque) opaque = true;
                 if (!opaque && !it.renderer->sharedMaterials.empty()) continue;
                 if (!g.EnsureMesh(*it.mesh)) continue;
-                const Matrix4 mvp = lightVP * it.model;
-                glUniformMatrix4fv(g.depth.lightMVP, 1, GL_FALSE, glm::value_ptr(mvp));
-                glBindVertexArray(it.mesh->glVao);
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.mesh->indices.size()), GL_UNSIGNED_INT,
-                               nullptr);
-                ++stats_.shadowCasters;
-                ++stats_.drawCalls;
+                g.casters.push_back({it.mesh, it.model});
             }
+            // Group by mesh, upload every matrix once, one instanced draw per mesh.
+            std::sort(g.casters.begin(), g.casters.end(),
+                      [](const Impl::Caster& x, const Impl::Caster& y) { return x.mesh < y.mesh; });
+            g.instanceScratch.resize(g.casters.size());
+            for (size_t k = 0; k < g.casters.size(); ++k) g.instanceScratch[k] = g.casters[k].model;
+            glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceScratch.size() * sizeof(Matrix4)),
+                         g.instanceScratch.data(), GL_STREAM_DRAW);
+            glUniformMatrix4fv(g.depth.lightMVP, 1, GL_FALSE, glm::value_ptr(lightVP));
+            for (size_t start = 0; start < g.casters.size();) {
+                Mesh* mesh = g.casters[start].mesh;
+                size_t end = start;
+                while (end < g.casters.size() && g.casters[end].mesh == mesh) ++end;
+                glBindVertexArray(mesh->glVao);
+                glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+                for (GLuint c = 0; c < 4; ++c) {
+                    glEnableVertexAttribArray(4 + c);
+                    glVertexAttribPointer(
+                        4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
+                        reinterpret_cast<void*>(start * sizeof(Matrix4) + c * sizeof(Vector4)));
+                    glVertexAttribDivisor(4 + c, 1);
+                }
+                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()),
+                                        GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - start));
+                for (GLuint c = 0; c < 4; ++c) glDisableVertexAttribArray(4 + c);
+                stats_.shadowCasters += static_cast<int>(end - start);
+                ++stats_.drawCalls;
+                start = end;
+            }
+            g.casters.clear();
             glDisable(GL_POLYGON_OFFSET_FILL);
             glEnable(GL_CULL_FACE);
             const Matrix4 bias =
