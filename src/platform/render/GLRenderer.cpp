@@ -55,17 +55,30 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
+// Per instance: the model matrix and the point/spot lights reaching the object.
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+layout(location = 8) in ivec4 aLights0;
+layout(location = 9) in ivec4 aLights1;
+layout(location = 10) in int aLightCount;
 uniform vec4 uMainTexST;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
+flat out ivec4 vLights0;
+flat out ivec4 vLights1;
+flat out int vLightCount;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 w = model * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vLights0 = aLights0;
+    vLights1 = aLights1;
+    vLightCount = aLightCount;
     // Mesh uvs start at the bottom-left of a picture; texture rows are stored from the top.
     vec2 uv = aUV * uMainTexST.xy + uMainTexST.zw;
     vUV = vec2(uv.x, 1.0 - uv.y);
@@ -114,8 +127,9 @@ uniform sampler2D uEmissionMap;
 uniform vec4 uColor;
 uniform vec4 uEmission;
 uniform vec4 uSurface;   // x: glossiness; y: metallic; z: receives shadows; w: lit (1) / unlit (0)
-uniform int uLightCount;
-uniform ivec4 uLightIndex[2];
+flat in ivec4 vLights0;
+flat in ivec4 vLights1;
+flat in int vLightCount;
 out vec4 fragColor;
 
 float SunShadow(vec3 world, vec3 n, float ndl) {
@@ -139,7 +153,7 @@ float SunShadow(vec3 world, vec3 n, float ndl) {
 }
 
 int LightAt(int i) {
-    ivec4 v = uLightIndex[i / 4];
+    ivec4 v = i < 4 ? vLights0 : vLights1;
     int k = i - (i / 4) * 4;
     return k == 0 ? v.x : (k == 1 ? v.y : (k == 2 ? v.z : v.w));
 }
@@ -189,7 +203,7 @@ void main() {
             colour += (diffuseColor + spec * fresnel) * uSunColor.rgb * ndl * sh;
         }
     }
-    for (int i = 0; i < uLightCount; ++i) {
+    for (int i = 0; i < vLightCount; ++i) {
         int li = LightAt(i);
         vec3 toL = uLightPosRange[li].xyz - vWorld;
         float d2 = dot(toL, toL);
@@ -446,7 +460,6 @@ struct GLRenderer::Impl {
     FrameBlock block{};
     std::vector<FrameLight> frameLights;
     std::vector<Visible> visible;
-    std::vector<Visible> transparent;
     std::unordered_set<const Mesh*> badMeshes;
     std::vector<float> vertexScratch;
     std::vector<float> overlayScratch;
@@ -455,6 +468,29 @@ struct GLRenderer::Impl {
         Matrix4 model;
     };
     std::vector<Caster> casters;
+    // Per-instance data of the main pass (vertex attributes 4..10).
+    struct Instance {
+        Matrix4 model{1.f};
+        int32_t lights[kMaxObjectLights] = {0};
+        int32_t lightCount = 0;
+    };
+    struct Record {
+        const Program* prog;
+        const Material* mat;
+        Mesh* mesh;
+        uint32_t sub;
+        bool transparent;
+        float distance;
+        uint32_t instance;
+    };
+    struct Group {
+        uint32_t begin, end;
+        float nearest;
+    };
+    std::vector<Instance> instances, ordered;
+    std::vector<Record> records, opaque, transparentRecs;
+    std::vector<Group> groups;
+    GLuint drawInstanceVbo = 0;
     std::vector<Matrix4> instanceScratch;
     GLuint instanceVbo = 0;
     bool ready = false;
@@ -471,6 +507,7 @@ struct GLRenderer::Impl {
         glDeleteBuffers(1, &overlayVbo);
         glDeleteBuffers(1, &overlayIbo);
         glDeleteBuffers(1, &instanceVbo);
+        glDeleteBuffers(1, &drawInstanceVbo);
         DestroyTarget(main);
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowTex);
@@ -535,6 +572,7 @@ struct GLRenderer::Impl {
         glGenBuffers(1, &overlayVbo);
         glGenBuffers(1, &overlayIbo);
         glGenBuffers(1, &instanceVbo);
+        glGenBuffers(1, &drawInstanceVbo);
         glBindVertexArray(overlayVao);
         glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo);
@@ -835,10 +873,6 @@ void SkyColours(float sunH, float thickness, const Color& tint, Vector3& zenith,
     ground = Linear(groundColor) * (0.05f + 0.6f * day) + horizon * 0.1f;
 }
 
-Matrix4 NormalMatrix(const Matrix4& m) {
-    return Matrix4(glm::transpose(glm::inverse(glm::mat3(m))));
-}
-
 }  // namespace
 
 void GLRenderer::RenderFrame(const std::vector<Camera*>& cameras) {
@@ -1061,130 +1095,179 @@ void GLRenderer::RenderFrame(const std::vector<Camera*>& cameras) {
         glBindTexture(GL_TEXTURE_2D, g.shadowTex);
         glActiveTexture(GL_TEXTURE0);
 
-        // Opaque front to back, then transparent back to front.
-        g.transparent.clear();
-        std::sort(g.visible.begin(), g.visible.end(),
-                  [](const Visible& a, const Visible& c) { return a.distance < c.distance; });
+        // Draw records: one per (object, sub-mesh). Opaque ones are grouped by program, material and
+        // mesh into instanced draws, the groups ordered by their nearest member (early depth
+        // rejection); transparent ones are drawn one by one from back to front.
         static const std::shared_ptr<Material> fallback = std::make_shared<Material>("Standard", "Default");
-        auto drawItem = [&](const Visible& v, bool transparentPass) {
+        g.records.clear();
+        g.instances.clear();
+        for (const Visible& v : g.visible) {
             const Item& it = *v.item;
             MeshRenderer& r = *it.renderer;
             Mesh& mesh = *it.mesh;
+            if (!g.EnsureMesh(mesh)) continue;
+            Impl::Instance inst;
+            inst.model = it.model;
+            inst.lightCount = 0;
+            bool anyLit = false;
             const size_t subCount = mesh.subMeshes.empty() ? 1 : mesh.subMeshes.size();
-            bool meshReady = false;
-            int lightIdx[kMaxObjectLights] = {0};
-            int lightCount = -1;
-            for (size_t s = 0; s < subCount; ++s) {
+            for (size_t sub = 0; sub < subCount; ++sub) {
                 const Material* mat = nullptr;
                 if (!r.sharedMaterials.empty())
-                    mat = r.sharedMaterials[std::min(s, r.sharedMaterials.size() - 1)].get();
+                    mat = r.sharedMaterials[std::min(sub, r.sharedMaterials.size() - 1)].get();
                 if (!mat) mat = fallback.get();
                 if (mat->shader().rfind("Skybox", 0) == 0) continue;
-                const bool isTransparent = mat->blend() != BlendMode::Opaque;
-                if (isTransparent != transparentPass) continue;
-                if (!meshReady) {
-                    if (!g.EnsureMesh(mesh)) return;
-                    meshReady = true;
-                    glBindVertexArray(mesh.glVao);
-                }
-                const bool isText = mat->shader() == "Text";
                 const int shadowVariant = r.receiveShadows ? static_cast<int>(b.shadowParams.x) : 0;
-                const Program& p = isText       ? g.text
-                                   : mat->lit() ? g.lit[std::clamp(shadowVariant, 0, 2)]
-                                   : mat->blend() == BlendMode::Additive ? g.additive
-                                                                         : g.unlit;
-                glUseProgram(p.id);
-                if (lightCount < 0 && mat->lit()) {
-                    // The strongest point/spot lights reaching this object.
-                    lightCount = 0;
-                    float score[kMaxObjectLights] = {0};
-                    for (size_t li = 0; li < g.frameLights.size(); ++li) {
-                        const FrameLight& fl = g.frameLights[li];
-                        if (!(fl.light->cullingMask & (1 << (it.layer & 31)))) continue;
-                        const Vector3 closest = glm::clamp(fl.position, it.boundsMin, it.boundsMax);
-                        const float d = glm::length(closest - fl.position);
-                        if (d >= fl.range) continue;
-                        const float sc = fl.light->intensity * (1.f - d / fl.range);
-                        int slot = lightCount;
-                        if (lightCount < kMaxObjectLights)
-                            ++lightCount;
-                        else {
-                            slot = 0;
-                            for (int k = 1; k < kMaxObjectLights; ++k)
-                                if (score[k] < score[slot]) slot = k;
-                            if (score[slot] >= sc) continue;
-                        }
-                        score[slot] = sc;
-                        lightIdx[slot] = static_cast<int>(li);
-                    }
-                }
-                // Paint materials carry their colour in "_MaskColor", which tints the base colour.
-                Color col = mat->color();
-                if (mat->HasColor("_MaskColor")) {
-                    const Color mask = mat->GetColor("_MaskColor");
-                    col = Color(col.r * mask.r, col.g * mask.g, col.b * mask.b, col.a);
-                }
-                const Vector3 lc = Linear(col);
-                glUniform4f(p.color, lc.x, lc.y, lc.z, col.a);
-                // Emission may be brighter than 1 (HDR); only its colour is gamma-decoded.
-                const Color em = mat->GetColor("_EmissionColor");
-                const float emScale = std::max({em.r, em.g, em.b, 1.f});
-                const Vector3 el = Linear(Color(Vector3(em) / emScale, 1.f)) * emScale;
-                glUniform4f(p.emission, el.x, el.y, el.z, 0);
-                if (p.surface >= 0)
-                    glUniform4f(p.surface, mat->GetFloat("_Glossiness", 0.3f),
-                                mat->GetFloat("_Metallic", 0.f), r.receiveShadows ? 1.f : 0.f,
-                                mat->lit() ? 1.f : 0.f);
-                const Vector2 off = mat->mainTextureOffset(), sc = mat->GetTextureScale("_MainTex");
-                glUniform4f(p.mainTexST, sc.x, sc.y, off.x, off.y);
-                if (p.lightCount >= 0) {
-                    glUniform1i(p.lightCount, std::max(lightCount, 0));
-                    glUniform4iv(p.lightIndex, 2, lightIdx);
-                }
-                glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(it.model));
-                const glm::mat3 nm = glm::mat3(NormalMatrix(it.model));
-                glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
-                glActiveTexture(GL_TEXTURE2);
-                glBindTexture(GL_TEXTURE_2D, g.TextureHandle(mat->GetTexture("_EmissionMap").get()));
-                glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, g.TextureHandle(mat->mainTexture().get()));
-                const bool twoSided = isText || mat->GetFloat("_Cull", 2.f) == 0.f;
-                if (twoSided) glDisable(GL_CULL_FACE);
-                switch (mat->blend()) {
-                    case BlendMode::Opaque:
-                        glDisable(GL_BLEND);
-                        break;
-                    case BlendMode::Alpha:
-                        glEnable(GL_BLEND);
-                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                            GL_ONE_MINUS_SRC_ALPHA);
-                        break;
-                    case BlendMode::Additive:
-                        glEnable(GL_BLEND);
-                        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-                        break;
-                }
-                GLsizei count = static_cast<GLsizei>(mesh.indices.size());
-                size_t first = 0;
-                if (!mesh.subMeshes.empty()) {
-                    count = static_cast<GLsizei>(mesh.subMeshes[s].indexCount);
-                    first = mesh.subMeshes[s].firstIndex;
-                }
-                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                               reinterpret_cast<void*>(first * sizeof(uint32_t)));
-                ++stats_.drawCalls;
-                if (twoSided) glEnable(GL_CULL_FACE);
+                const Program* prog = mat->shader() == "Text" ? &g.text
+                                      : mat->lit()            ? &g.lit[std::clamp(shadowVariant, 0, 2)]
+                                      : mat->blend() == BlendMode::Additive ? &g.additive
+                                                                            : &g.unlit;
+                anyLit = anyLit || mat->lit();
+                g.records.push_back({prog, mat, &mesh, static_cast<uint32_t>(sub),
+                                     mat->blend() != BlendMode::Opaque, v.distance,
+                                     static_cast<uint32_t>(g.instances.size())});
             }
+            if (anyLit) {
+                // The strongest point/spot lights reaching this object.
+                float score[kMaxObjectLights] = {0};
+                for (size_t li = 0; li < g.frameLights.size(); ++li) {
+                    const FrameLight& fl = g.frameLights[li];
+                    if (!(fl.light->cullingMask & (1 << (it.layer & 31)))) continue;
+                    const Vector3 closest = glm::clamp(fl.position, it.boundsMin, it.boundsMax);
+                    const float d = glm::length(closest - fl.position);
+                    if (d >= fl.range) continue;
+                    const float sc = fl.light->intensity * (1.f - d / fl.range);
+                    int slot = inst.lightCount;
+                    if (inst.lightCount < kMaxObjectLights)
+                        ++inst.lightCount;
+                    else {
+                        slot = 0;
+                        for (int k = 1; k < kMaxObjectLights; ++k)
+                            if (score[k] < score[slot]) slot = k;
+                        if (score[slot] >= sc) continue;
+                    }
+                    score[slot] = sc;
+                    inst.lights[slot] = static_cast<int32_t>(li);
+                }
+            }
+            g.instances.push_back(inst);
+        }
+        // Opaque: sort by (program, material, mesh, sub-mesh, distance), then order the groups.
+        g.opaque.clear();
+        g.transparentRecs.clear();
+        for (const auto& rec : g.records) (rec.transparent ? g.transparentRecs : g.opaque).push_back(rec);
+        std::sort(g.opaque.begin(), g.opaque.end(), [](const Impl::Record& x, const Impl::Record& y) {
+            if (x.prog != y.prog) return x.prog < y.prog;
+            if (x.mat != y.mat) return x.mat < y.mat;
+            if (x.mesh != y.mesh) return x.mesh < y.mesh;
+            if (x.sub != y.sub) return x.sub < y.sub;
+            return x.distance < y.distance;
+        });
+        g.groups.clear();
+        for (size_t i = 0; i < g.opaque.size();) {
+            size_t j = i + 1;
+            while (j < g.opaque.size() && g.opaque[j].prog == g.opaque[i].prog &&
+                   g.opaque[j].mat == g.opaque[i].mat && g.opaque[j].mesh == g.opaque[i].mesh &&
+                   g.opaque[j].sub == g.opaque[i].sub)
+                ++j;
+            g.groups.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j), g.opaque[i].distance});
+            i = j;
+        }
+        std::sort(g.groups.begin(), g.groups.end(),
+                  [](const Impl::Group& x, const Impl::Group& y) { return x.nearest < y.nearest; });
+        std::sort(g.transparentRecs.begin(), g.transparentRecs.end(),
+                  [](const Impl::Record& x, const Impl::Record& y) { return x.distance > y.distance; });
+        // Instance data in drawing order: opaque groups, then transparent records.
+        g.ordered.clear();
+        for (const auto& grp : g.groups)
+            for (uint32_t k = grp.begin; k < grp.end; ++k)
+                g.ordered.push_back(g.instances[g.opaque[k].instance]);
+        const size_t transparentBase = g.ordered.size();
+        for (const auto& rec : g.transparentRecs) g.ordered.push_back(g.instances[rec.instance]);
+        glBindBuffer(GL_ARRAY_BUFFER, g.drawInstanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.ordered.size() * sizeof(Impl::Instance)),
+                     g.ordered.data(), GL_STREAM_DRAW);
+
+        const Program* current = nullptr;
+        auto drawRun = [&](const Impl::Record& rec, size_t firstInstance, size_t count) {
+            const Material* mat = rec.mat;
+            const Program& p = *rec.prog;
+            if (current != &p) {
+                glUseProgram(p.id);
+                current = &p;
+            }
+            const Color col = mat->color();
+            const Vector3 lc = Linear(col);
+            glUniform4f(p.color, lc.x, lc.y, lc.z, col.a);
+            // Emission may be brighter than 1 (HDR); only its colour is gamma-decoded.
+            const Color em = mat->GetColor("_EmissionColor");
+            const float emScale = std::max({em.r, em.g, em.b, 1.f});
+            const Vector3 el = Linear(Color(Vector3(em) / emScale, 1.f)) * emScale;
+            glUniform4f(p.emission, el.x, el.y, el.z, 0);
+            if (p.surface >= 0)
+                glUniform4f(p.surface, mat->GetFloat("_Glossiness", 0.3f), mat->GetFloat("_Metallic", 0.f),
+                            1.f, mat->lit() ? 1.f : 0.f);
+            const Vector2 off = mat->mainTextureOffset(), sc = mat->GetTextureScale("_MainTex");
+            glUniform4f(p.mainTexST, sc.x, sc.y, off.x, off.y);
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, g.TextureHandle(mat->GetTexture("_EmissionMap").get()));
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, g.TextureHandle(mat->mainTexture().get()));
+            const bool twoSided = mat->shader() == "Text" || mat->GetFloat("_Cull", 2.f) == 0.f;
+            if (twoSided) glDisable(GL_CULL_FACE);
+            switch (mat->blend()) {
+                case BlendMode::Opaque:
+                    glDisable(GL_BLEND);
+                    break;
+                case BlendMode::Alpha:
+                    glEnable(GL_BLEND);
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                    break;
+                case BlendMode::Additive:
+                    glEnable(GL_BLEND);
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                    break;
+            }
+            Mesh& mesh = *rec.mesh;
+            glBindVertexArray(mesh.glVao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.drawInstanceVbo);
+            const size_t base = firstInstance * sizeof(Impl::Instance);
+            for (GLuint c = 0; c < 4; ++c) {
+                glEnableVertexAttribArray(4 + c);
+                glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Impl::Instance),
+                                      reinterpret_cast<void*>(base + c * sizeof(Vector4)));
+                glVertexAttribDivisor(4 + c, 1);
+            }
+            for (GLuint c = 0; c < 2; ++c) {
+                glEnableVertexAttribArray(8 + c);
+                glVertexAttribIPointer(
+                    8 + c, 4, GL_INT, sizeof(Impl::Instance),
+                    reinterpret_cast<void*>(base + offsetof(Impl::Instance, lights) + c * 16));
+                glVertexAttribDivisor(8 + c, 1);
+            }
+            glEnableVertexAttribArray(10);
+            glVertexAttribIPointer(10, 1, GL_INT, sizeof(Impl::Instance),
+                                   reinterpret_cast<void*>(base + offsetof(Impl::Instance, lightCount)));
+            glVertexAttribDivisor(10, 1);
+            GLsizei indexCount = static_cast<GLsizei>(mesh.indices.size());
+            size_t first = 0;
+            if (!mesh.subMeshes.empty()) {
+                indexCount = static_cast<GLsizei>(mesh.subMeshes[rec.sub].indexCount);
+                first = mesh.subMeshes[rec.sub].firstIndex;
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(first * sizeof(uint32_t)),
+                                    static_cast<GLsizei>(count));
+            for (GLuint c = 4; c <= 10; ++c) glDisableVertexAttribArray(c);
+            ++stats_.drawCalls;
+            if (twoSided) glEnable(GL_CULL_FACE);
         };
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        for (const Visible& v : g.visible) {
-            drawItem(v, false);
-            for (auto& m : v.item->renderer->sharedMaterials)
-                if (m && m->blend() != BlendMode::Opaque) {
-                    g.transparent.push_back(v);
-                    break;
-                }
+        size_t cursor = 0;
+        for (const auto& grp : g.groups) {
+            drawRun(g.opaque[grp.begin], cursor, grp.end - grp.begin);
+            cursor += grp.end - grp.begin;
         }
         if (cam->clearFlags == CameraClearFlags::Skybox) {
             glDisable(GL_BLEND);
@@ -1203,10 +1286,10 @@ void GLRenderer::RenderFrame(const std::vector<Camera*>& cameras) {
             ++stats_.drawCalls;
             glDepthMask(GL_TRUE);
         }
-        std::sort(g.transparent.begin(), g.transparent.end(),
-                  [](const Visible& a, const Visible& c) { return a.distance > c.distance; });
         glDepthMask(GL_FALSE);
-        for (const Visible& v : g.transparent) drawItem(v, true);
+        current = nullptr;
+        for (size_t k = 0; k < g.transparentRecs.size(); ++k)
+            drawRun(g.transparentRecs[k], transparentBase + k, 1);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glFrontFace(GL_CW);
