@@ -28,8 +28,8 @@ void Camera::PixelRect(int& x, int& y, int& w, int& h) const {
     if (targetTexture) {
         tw = targetTexture->width();
         th = targetTexture->height();
-    } else if (Engine* e = Engine::Current()) {
-        const RenderWorld& world = RenderWorld::Of(*e);
+    } else {
+        const RenderWorld& world = RenderWorld::Of(engine());
         tw = world.screenWidth;
         th = world.screenHeight;
     }
@@ -75,8 +75,8 @@ Ray Camera::ScreenPointToRay(const Vector2& p) const {
     int th = h;
     if (targetTexture)
         th = targetTexture->height();
-    else if (Engine* e = Engine::Current())
-        th = RenderWorld::Of(*e).screenHeight;
+    else
+        th = RenderWorld::Of(engine()).screenHeight;
     const float ndcX = ((p.x - x) / w) * 2.f - 1.f;
     const float ndcY = (((th - p.y) - y) / h) * 2.f - 1.f;
     const Matrix4 inv = glm::inverse(projectionMatrix() * worldToCameraMatrix());
@@ -103,8 +103,8 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
     int th = h;
     if (targetTexture)
         th = targetTexture->height();
-    else if (Engine* e = Engine::Current())
-        th = RenderWorld::Of(*e).screenHeight;
+    else
+        th = RenderWorld::Of(engine()).screenHeight;
     const Vector3 v = WorldToViewportPoint(world);
     return {x + v.x * w, th - (y + v.y * h), v.z};
 }

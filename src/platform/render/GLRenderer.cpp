@@ -497,6 +497,7 @@ struct GLRenderer::Impl {
 
     ~Impl() {
         if (!context || !context->MakeCurrent()) return;
+        DrainGarbage();
         for (Program* p :
              {&lit[0], &lit[1], &lit[2], &unlit, &additive, &text, &sky, &skyNight, &depth, &overlay})
             if (p->id) glDeleteProgram(p->id);
