@@ -84,13 +84,11 @@ void TestTrackController::Awake() {
     RegisterMessage("OnBtnReset", [this](const std::any&) {
         if (auto* in = playerCar_ ? playerCar_->GetComponent<VehicleStandardInput>() : nullptr) in->ResetCar();
     });
-    // After drowning: back to the start, with time running again.
+    // After drowning: a fresh car at the start, with time running again.
     RegisterMessage("OnBtnRestart", [this](const std::any&) {
         engine().time().timeScale = 1.f;
-        if (!playerCar_) return;
-        if (playerSpawn) playerCar_->transform().SetPositionAndRotation(playerSpawn->position(), playerSpawn->rotation());
-        if (auto* vc = vehicle_.get()) vc->ResetVehicle();
-        if (auto* cam = cameraController.get()) cam->Snap();
+        if (playerCar_) engine().Destroy(playerCar_.get());
+        SpawnPlayer();
     });
     RegisterMessage("OnBtnBack", [this](const std::any&) {
         engine().time().timeScale = 1.f;

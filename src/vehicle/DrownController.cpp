@@ -1,5 +1,7 @@
 #include "vehicle/DrownController.h"
 
+#include "platform/physics/Rigidbody.h"
+
 #include <algorithm>
 
 #include "platform/audio/AudioListener.h"
@@ -33,6 +35,14 @@ void DrownController::OnEnable() {
     Show(restartGui.get(), false);
     AudioListener::SetVolume(engine().time().timeScale);
     AudioListener::SetPause(false);
+}
+
+// A car that comes to rest in the water must not fall asleep: a sleeping body gets no trigger
+// stays, and the slow motion would never reach its end.
+void DrownController::FixedUpdate() {
+    for (auto& c : inside_)
+        if (c)
+            if (engine::Rigidbody* rb = c->attachedRigidbody(); rb && rb->IsSleeping()) rb->WakeUp();
 }
 
 void DrownController::OnTriggerEnter(engine::Collider& other) {

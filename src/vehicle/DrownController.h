@@ -42,6 +42,7 @@ class DrownController : public engine::Behaviour {
     int cameraMode = 0;
 
     void OnEnable() override;
+    void FixedUpdate() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerStay(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;

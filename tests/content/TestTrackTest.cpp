@@ -161,7 +161,15 @@ TEST_F(TestTrackTest, WaterSlowsTimeToAStandstillAndRestartBringsTheCarBack) {
     engine.FindWithTag("MAIN")->SendMessage("OnBtnRestart");
     Frames(5);
     EXPECT_FLOAT_EQ(engine.time().timeScale, 1.f);
-    EXPECT_LT(glm::distance(car->transform().position(), controller->playerSpawn->position()), 2.f);
+    // A fresh car at the start, at rest, and it drives straight off.
+    GameObject* fresh = controller->playerCar();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, car);
+    EXPECT_LT(glm::distance(fresh->transform().position(), controller->playerSpawn->position()), 2.f);
+    Key(Key::W, true);
+    Seconds(2);
+    Key(Key::W, false);
+    EXPECT_GT(glm::dot(fresh->transform().forward(), controller->playerSpawn->forward()), 0.99f);
 }
 
 TEST_F(TestTrackTest, ComputerDriversLapTheRingRoadWithoutLeavingIt) {
