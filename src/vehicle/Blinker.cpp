@@ -75,5 +75,7 @@ void Blinker::Reflect(engine::TypeBuilder<Blinker>& t) {
         .Field("sirenClip", &Blinker::sirenClip)
         .Field("interval", &Blinker::interval)
         .Field("lightIntensity", &Blinker::lightIntensity)
-        .Field("enable", &Blinker::enable);
+        .Field("enable", &Blinker::enable)
+        .Field("time", &Blinker::time)
+        .Field("blink", &Blinker::blink);
 }
