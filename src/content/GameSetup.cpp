@@ -18,6 +18,7 @@
 #include "profile/PlayerMoney.h"
 #include "profile/Register.h"
 #include "content/CarFactory.h"
+#include "content/Showcase.h"
 #include "content/TestTrackBuilder.h"
 #include "platform/ai/Register.h"
 #include "platform/audio/AudioClip.h"
@@ -72,6 +73,7 @@ void ConfigureScenes(engine::Engine& engine) {
     engine.scenes().AddExtraScene({"TestTrack", "scenes/TestTrack.json"});
     RegisterCarFactory(engine);
     RegisterTestTrackBuilder(engine);
+    RegisterShowcase(engine);
     engine::audio::RegisterAudioClipLoader(engine.resources());
 
     // The money counter's click: an audio source on its object with the clip of its resource path

@@ -5,13 +5,15 @@
 namespace engine::render {
 
 namespace {
+// Never destroyed: textures and meshes held by other static caches (fonts) are freed during exit,
+// after function-local statics made later would already be gone.
 std::mutex& GarbageMutex() {
-    static std::mutex m;
-    return m;
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 std::vector<std::pair<GpuGarbage::Kind, uint32_t>>& GarbageList() {
-    static std::vector<std::pair<GpuGarbage::Kind, uint32_t>> v;
-    return v;
+    static auto* v = new std::vector<std::pair<GpuGarbage::Kind, uint32_t>>;
+    return *v;
 }
 }  // namespace
 
