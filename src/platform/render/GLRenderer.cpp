@@ -1197,7 +1197,12 @@ void GLRenderer::RenderFrame(const std::vector<Camera*>& cameras) {
                 glUseProgram(p.id);
                 current = &p;
             }
-            const Color col = mat->color();
+            // Paint materials carry their colour in "_MaskColor", which tints the base colour.
+            Color col = mat->color();
+            if (mat->HasColor("_MaskColor")) {
+                const Color mask = mat->GetColor("_MaskColor");
+                col = Color(col.r * mask.r, col.g * mask.g, col.b * mask.b, col.a);
+            }
             const Vector3 lc = Linear(col);
             glUniform4f(p.color, lc.x, lc.y, lc.z, col.a);
             // Emission may be brighter than 1 (HDR); only its colour is gamma-decoded.

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "content/Showcase.h"
+#include "content/GameSetup.h"
 #include "environment/RegisterRender.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -46,6 +47,7 @@ class ShowcaseScreenshot : public ::testing::TestWithParam<Moment> {
     static bool Render(const Moment& m, Frame& out) {
         RegisterEnvironmentRenderTypes();
         RegisterVehicleLightTypes();
+        game::RegisterGameTypes();  // the scene's UI overlay too (not drawn: no UI system here)
         engine::Engine e;
         engine::ScopedLogCapture quiet;
         engine::render::RendererOptions o;
