@@ -20,6 +20,19 @@ std::string DefaultAssetsDir() {
     return BOULEVARD_ASSETS_DIR;
 }
 
+// Logs the exception a routine ended with; true when it failed.
+bool ReportFailure(Routine::Handle h) {
+    if (!h.promise().error) return false;
+    try {
+        std::rethrow_exception(h.promise().error);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Routine failed: ") + e.what());
+    } catch (...) {
+        Log::Error("Routine failed");
+    }
+    return true;
+}
+
 void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
     out.push_back(&go);
     for (Transform* c : go.transform().children()) CollectTree(c->gameObject(), out);
@@ -300,16 +313,7 @@ RoutineId Engine::StartRoutine(Behaviour& owner, Routine routine) {
     g_current = this;
     h.resume();
     g_current = saved;
-    if (h.promise().error) {
-        try {
-            std::rethrow_exception(h.promise().error);
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Routine failed: ") + e.what());
-        } catch (...) {
-            Log::Error("Routine failed");
-        }
-        raw = nullptr;
-    }
+    if (ReportFailure(h)) raw = nullptr;
     // The entry may have been moved by routines started inside; find it by id.
     for (auto& r : routines_)
         if (r->id == id && (h.done() || !raw)) r->finished = true;
@@ -364,14 +368,7 @@ void Engine::ResumeRoutines(WaitKind phase) {
         // `r` may dangle if routines_ grew; look it up again.
         RoutineEntry* again = routines_[i].get();
         if (again->id != id) continue;
-        if (h.promise().error) {
-            try {
-                std::rethrow_exception(h.promise().error);
-            } catch (const std::exception& e) {
-                Log::Error(std::string("Routine failed: ") + e.what());
-            } catch (...) {
-                Log::Error("Routine failed");
-            }
+        if (ReportFailure(h)) {
             again->finished = true;
         } else if (h.done()) {
             again->finished = true;

@@ -18,6 +18,12 @@ Routine WaitScaled(float s, int& done) {
     co_await WaitForSeconds{s};
     ++done;
 }
+Routine CountFrames(int& ticks) {
+    while (true) {
+        ++ticks;
+        co_await NextFrame{};
+    }
+}
 Routine WaitReal(float s, int& done) {
     co_await WaitForSecondsRealtime{s};
     ++done;
@@ -97,12 +103,7 @@ TEST_F(RoutineTest, WaitUntilChildRoutinesEndOfFrameAndFixedStep) {
 
 TEST_F(RoutineTest, StopsWhenObjectIsDeactivatedOrDestroyed) {
     int ticks = 0;
-    auto forever = [&]() -> Routine {
-        while (true) {
-            ++ticks;
-            co_await NextFrame{};
-        }
-    };
+    auto forever = [&] { return CountFrames(ticks); };
     host->StartRoutine(forever());
     engine.Step(0.01);
     host->gameObject().SetActive(false);
@@ -122,12 +123,7 @@ TEST_F(RoutineTest, StopsWhenObjectIsDeactivatedOrDestroyed) {
 
 TEST_F(RoutineTest, DisablingTheBehaviourDoesNotStopItsRoutines) {
     int ticks = 0;
-    auto forever = [&]() -> Routine {
-        while (true) {
-            ++ticks;
-            co_await NextFrame{};
-        }
-    };
+    auto forever = [&] { return CountFrames(ticks); };
     host->StartRoutine(forever());
     host->SetEnabled(false);
     engine.Step(0.01);
@@ -137,12 +133,7 @@ TEST_F(RoutineTest, DisablingTheBehaviourDoesNotStopItsRoutines) {
 
 TEST_F(RoutineTest, StopRoutineById) {
     int ticks = 0;
-    auto forever = [&]() -> Routine {
-        while (true) {
-            ++ticks;
-            co_await NextFrame{};
-        }
-    };
+    auto forever = [&] { return CountFrames(ticks); };
     RoutineId id = host->StartRoutine(forever());
     engine.Step(0.01);
     host->StopRoutine(id);
