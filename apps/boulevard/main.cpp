@@ -171,6 +171,10 @@ int main(int argc, char** argv) {
                                         : engine::render::RendererOptions::Mode::Null;
     engine::render::RenderSystem* renderer = engine::render::RenderSystem::Install(engine, ro);
     const bool windowed = renderer && renderer->hasGpu() && !opt.headless;
+    if (!opt.headless && !windowed) {
+        engine::Log::Error("Cannot open a window (is there a display?); --headless runs the game without one");
+        return 1;
+    }
 
     engine::input::InputOptions io;
     io.pollSdl = windowed;
