@@ -189,7 +189,7 @@ GameObject* BuildTestTrack(engine::Engine& e, const TestTrackLayout& L) {
     auto rampMat = Mat(Color(0.62f, 0.58f, 0.5f, 1), 0.1f);
     const struct {
         float x, z, length, height;
-    } ramps[] = {{-12.f, -30.f, 10.f, 1.2f}, {-12.f, 20.f, 7.f, 1.8f}};
+    } ramps[] = {{29.5f, 0.f, 10.f, 1.2f}, {-12.f, 20.f, 7.f, 1.8f}};
     int rampIndex = 0;
     for (const auto& r : ramps) {
         auto mesh = Wedge(5.f, r.length, r.height);
