@@ -1,7 +1,7 @@
 #pragma once
 // Builds a drivable car in code: a root object with a Rigidbody, a box body collider, four ray-cast
 // wheels and a VehicleController. The defaults are the reference car (1,400 kg, 100 kW, rear-wheel
-// drive, 4.2 m long); content factories and tests adjust the spec.
+// drive, 4.2 m long); content factories and tests adjust these settings.
 
 #include <string>
 
