@@ -38,3 +38,26 @@ void BM_FrameLoopWithRoutines(benchmark::State& state) {
 BENCHMARK(BM_FrameLoopWithRoutines)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// Unloading a scene of many objects (each destroy used to close its gap in the object list).
+void BM_SceneUnload(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Engine e;
+        e.scenes().SetBuildList({{"Full", ""}, {"Empty", ""}});
+        e.scenes().RegisterBuilder("Full", [count](engine::Engine& en, const engine::Json&) {
+            for (int i = 0; i < count / 2; ++i)
+                en.CreateGameObject("Child", &en.CreateGameObject("Root")->transform());
+        });
+        e.scenes().RegisterBuilder("Empty", [](engine::Engine&, const engine::Json&) {});
+        e.scenes().LoadSceneNow("Full");
+        state.ResumeTiming();
+        e.scenes().LoadSceneNow("Empty");
+    }
+}
+BENCHMARK(BM_SceneUnload)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

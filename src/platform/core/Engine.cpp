@@ -411,6 +411,7 @@ void Engine::Destroy(Component* c, float delay) {
 void Engine::DestroyImmediate(GameObject* go) {
     if (!go) return;
     DestroyTree(*go);
+    CompactObjects();
 }
 
 void Engine::DestroyImmediate(Component* c) {
@@ -456,6 +457,7 @@ void Engine::ProcessDestroys(bool all) {
         for (auto& g : gos)
             if (g) DestroyTree(*g);
     }
+    CompactObjects();
 }
 
 void Engine::DestroyTree(GameObject& root) {
@@ -502,11 +504,18 @@ void Engine::RemoveObject(GameObject* go) {
     if (it == objectIndex_.end()) return;
     const size_t idx = it->second;
     objectIndex_.erase(it);
+    // Leave a hole and close all holes at once later (CompactObjects): closing each gap here made
+    // unloading a scene quadratic in its object count.
     std::unique_ptr<GameObject> doomed = std::move(objects_[idx]);
-    // Keep order stable: close the gap.
-    objects_.erase(objects_.begin() + static_cast<long>(idx));
-    for (size_t i = idx; i < objects_.size(); ++i) objectIndex_[objects_[i].get()] = i;
+    objectHoles_ = true;
     doomed.reset();
+}
+
+void Engine::CompactObjects() {
+    if (!objectHoles_) return;
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    for (size_t i = 0; i < objects_.size(); ++i) objectIndex_[objects_[i].get()] = i;
+    objectHoles_ = false;
 }
 
 void Engine::UnloadSceneObjects() {
@@ -515,6 +524,7 @@ void Engine::UnloadSceneObjects() {
         if (go && !go->transform().parent() && go->home_ == ObjectHome::Scene) roots.emplace_back(go.get());
     for (auto& r : roots)
         if (r) DestroyTree(*r);
+    CompactObjects();
     destroyQueue_.clear();
     delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
                                           [](const DelayedDestroy& d) { return !d.go && !d.comp; }),

@@ -143,6 +143,7 @@ private:
     void ProcessDestroys(bool all);
     void DestroyTree(GameObject& go);
     void RemoveObject(GameObject* go);
+    void CompactObjects();
     void StopRoutinesOf(const Component* c);
     void UnloadSceneObjects();
     GameObject* CopyTree(const GameObject& src, Transform* parent, ObjectMap& map,
@@ -157,6 +158,7 @@ private:
     std::unordered_map<const GameObject*, size_t> objectIndex_;
     std::vector<Component*> updateList_;
     bool updateListDirty_ = false;
+    bool objectHoles_ = false;  // objects_ has empty slots left by RemoveObject
     std::vector<Ref<Component>> pendingStart_;
     struct DelayedDestroy {
         Ref<GameObject> go;
@@ -180,7 +182,7 @@ private:
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
     for (auto& go : objects_) {
-        if (go->isTemplate()) continue;
+        if (!go || go->isTemplate()) continue;
         if (!includeInactive && !go->activeInHierarchy()) continue;
         for (auto& c : go->components()) {
             if (auto* t = dynamic_cast<T*>(c.get())) {
@@ -196,7 +198,7 @@ template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (auto& go : objects_) {
-        if (go->isTemplate()) continue;
+        if (!go || go->isTemplate()) continue;
         if (!includeInactive && !go->activeInHierarchy()) continue;
         for (auto& c : go->components())
             if (auto* t = dynamic_cast<T*>(c.get())) {
