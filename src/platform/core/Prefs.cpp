@@ -187,6 +187,15 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path) {
     return std::unique_ptr<PrefsStore>(new PrefsStore(path, db, std::move(statements)));
 }
 
+bool PrefsStore::StepToKind(sqlite3_stmt* get, const std::string& key, const char* kind) const {
+    const int rc = sqlite3_step(get);
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE) Report("Cannot read", key);
+        return false;
+    }
+    return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(get, 0))) == kind;
+}
+
 bool PrefsStore::Report(const char* what, const std::string& key) const {
     Log::Error(std::string(what) + " preference " + key + ": " + sqlite3_errmsg(db_));
     return false;
@@ -206,13 +215,7 @@ int PrefsStore::GetInt(const std::string& key, int def) const {
     std::lock_guard lock(mutex_);
     StatementUse use(statements_->get);
     BindKey(use.get(), key);
-    const int rc = sqlite3_step(use.get());
-    if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) Report("Cannot read", key);
-        return def;
-    }
-    if (std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 0))) != "int")
-        return def;
+    if (!StepToKind(use.get(), key, "int")) return def;
     const int64_t v = sqlite3_column_int64(use.get(), 1);
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
         Log::Error("Preference " + key + " holds an integer out of range: " + std::to_string(v));
@@ -225,13 +228,7 @@ float PrefsStore::GetFloat(const std::string& key, float def) const {
     std::lock_guard lock(mutex_);
     StatementUse use(statements_->get);
     BindKey(use.get(), key);
-    const int rc = sqlite3_step(use.get());
-    if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) Report("Cannot read", key);
-        return def;
-    }
-    if (std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 0))) != "float")
-        return def;
+    if (!StepToKind(use.get(), key, "float")) return def;
     // SQLite keeps NaN as NULL.
     if (sqlite3_column_type(use.get(), 1) == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
     return static_cast<float>(sqlite3_column_double(use.get(), 1));
@@ -241,13 +238,7 @@ std::string PrefsStore::GetString(const std::string& key, const std::string& def
     std::lock_guard lock(mutex_);
     StatementUse use(statements_->get);
     BindKey(use.get(), key);
-    const int rc = sqlite3_step(use.get());
-    if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) Report("Cannot read", key);
-        return def;
-    }
-    if (std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 0))) != "string")
-        return def;
+    if (!StepToKind(use.get(), key, "string")) return def;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 1));
     if (!text) return def;
     return std::string(text, static_cast<size_t>(sqlite3_column_bytes(use.get(), 1)));

@@ -49,6 +49,8 @@ class PrefsStore {
     static sqlite3* OpenDatabase(const std::string& path, std::string& problem, bool& notADatabase);
     bool Put(const std::string& key, Kind kind, int64_t i, double d, const std::string* s);
     bool Report(const char* what, const std::string& key) const;
+    // Runs the lookup; true when the key holds a value of this kind (a failed read is reported).
+    bool StepToKind(sqlite3_stmt* get, const std::string& key, const char* kind) const;
 
     std::string path_;
     sqlite3* db_;

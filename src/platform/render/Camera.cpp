@@ -69,14 +69,14 @@ Matrix4 Camera::worldToCameraMatrix() const {
     return glm::scale(Matrix4(1.f), Vector3(1, 1, -1)) * glm::inverse(rt);
 }
 
+int Camera::TargetHeight() const {
+    return targetTexture ? targetTexture->height() : RenderWorld::Of(engine()).screenHeight;
+}
+
 Ray Camera::ScreenPointToRay(const Vector2& p) const {
     int x, y, w, h;
     PixelRect(x, y, w, h);
-    int th = h;
-    if (targetTexture)
-        th = targetTexture->height();
-    else
-        th = RenderWorld::Of(engine()).screenHeight;
+    const int th = TargetHeight();
     const float ndcX = ((p.x - x) / w) * 2.f - 1.f;
     const float ndcY = (((th - p.y) - y) / h) * 2.f - 1.f;
     const Matrix4 inv = glm::inverse(projectionMatrix() * worldToCameraMatrix());
@@ -100,11 +100,7 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
     int x, y, w, h;
     PixelRect(x, y, w, h);
-    int th = h;
-    if (targetTexture)
-        th = targetTexture->height();
-    else
-        th = RenderWorld::Of(engine()).screenHeight;
+    const int th = TargetHeight();
     const Vector3 v = WorldToViewportPoint(world);
     return {x + v.x * w, th - (y + v.y * h), v.z};
 }

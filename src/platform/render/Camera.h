@@ -50,6 +50,8 @@ class Camera : public Behaviour {
     float aspect() const;
     // Size in pixels of the camera's target and viewport.
     void PixelRect(int& x, int& y, int& w, int& h) const;
+    // Height in pixels of what the camera draws into (its render texture or the screen).
+    int TargetHeight() const;
 
     // Screen pixels with the origin at the top-left (as the UI and pointer use).
     Ray ScreenPointToRay(const Vector2& screenPixel) const;
