@@ -10,7 +10,7 @@
 
 #include "input/InputManager3.h"
 #include "input/VehicleStandardInput.h"
-#include "modes/EVPSmartAICarController.h"
+#include "modes/SmartAICarController.h"
 #include "modes/TrafficCollision.h"
 #include "modes/TrafficWheel.h"
 #include "platform/core/Engine.h"
@@ -74,7 +74,7 @@ struct City {
             spec.layer = kCarLayer;
             GameObject* car = BuildVehicle(*engine, spec, "Opponent" + std::to_string(k),
                                            {lo + (k % 2) * 3.f - 1.5f, 0.05f, lo + 12.f * (k + 1)});
-            auto* ai = car->AddComponent<EVPSmartAICarController>();
+            auto* ai = car->AddComponent<SmartAICarController>();
             ai->waypoints = ring;
             ai->currentWaypoint = k / 2 + 1;
             ai->obstacleLayers = 1 << kCarLayer;
@@ -90,7 +90,7 @@ struct City {
         player = BuildVehicle(*engine, spec, "Player", {lo + 1.5f, 0.05f, lo + 100.f});
         player->AddComponent<VehicleStandardInput>();
         // As in a race: the driver component only measures the player's progress.
-        auto* measure = player->AddComponent<EVPSmartAICarController>();
+        auto* measure = player->AddComponent<SmartAICarController>();
         measure->waypoints = ring;
         measure->currentWaypoint = 2;
         measure->controlledByUser = true;
@@ -101,7 +101,7 @@ struct City {
 
     // The player's thumb: steer towards the measuring component's next waypoint.
     void Drive() {
-        auto* m = player->GetComponent<EVPSmartAICarController>();
+        auto* m = player->GetComponent<SmartAICarController>();
         const Vector3 local = player->transform().InverseTransformPoint(m->waypoints[m->currentWaypoint]);
         input->SetSteer(Clamp(std::atan2(local.x, local.z) * kRad2Deg / 30.f, -1.f, 1.f));
         input->SetAccelerate(m->speed < 15.f);
@@ -167,12 +167,12 @@ void BM_TrafficFrame(benchmark::State& state) {
     int waiting = 0;
     for (auto* m : e.FindObjectsOfType<SplineMove>()) waiting += m->paused() ? 1 : 0;
     float speed = 0;
-    auto drivers = e.FindObjectsOfType<EVPSmartAICarController>();
+    auto drivers = e.FindObjectsOfType<SmartAICarController>();
     for (auto* d : drivers) speed += d->speed / static_cast<float>(drivers.size());
     state.counters["traffic_waiting"] = waiting;
     state.counters["driver_speed_ms"] = speed;
     state.counters["player_speed_ms"] = city.player->GetComponent<VehicleController>()->speed();
-    state.counters["player_laps"] = city.player->GetComponent<EVPSmartAICarController>()->lapsCompleted;
+    state.counters["player_laps"] = city.player->GetComponent<SmartAICarController>()->lapsCompleted;
 }
 BENCHMARK(BM_TrafficFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 

@@ -15,7 +15,7 @@ class SteeringWheel;
 
 class InputManager3 : public engine::Behaviour {
   public:
-    // Settings and state, in the document's order.
+    // Settings first, then the state the driving screen and the car input share.
     float steerVelocity = 0;
     float steeringSmoothTime = 0.1f;
     std::vector<engine::Ref<engine::GameObject>> controlGui;           // by ControlTypeEnum

@@ -1,13 +1,13 @@
 #include "modes/Register.h"
 
-#include "modes/EVPSmartAICarController.h"
+#include "modes/SmartAICarController.h"
 #include "modes/TrafficCollision.h"
 #include "modes/TrafficWheel.h"
 #include "modes/svetofor.h"
 
 void RegisterModesTypes() {
     engine::RegisterType<engine::AICarController>("AICarController");  // the base, for the inherited fields
-    engine::RegisterType<EVPSmartAICarController, engine::AICarController>("EVPSmartAICarController");
+    engine::RegisterType<SmartAICarController, engine::AICarController>("SmartAICarController");
     engine::RegisterType<TrafficCollision>("TrafficCollision");
     engine::RegisterType<TrafficWheel>("TrafficWheel");
     engine::RegisterType<svetofor>("svetofor");

@@ -8,7 +8,7 @@
 #include "input/ControlTypeEnum.h"
 #include "input/InputManager3.h"
 #include "input/VehicleStandardInput.h"
-#include "modes/EVPSmartAICarController.h"
+#include "modes/SmartAICarController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
@@ -135,7 +135,7 @@ void TestTrackController::SpawnPlayer() {
     }
     // No computer driver on the player's car here: even while it only measures, its engine step
     // writes its own pedal values into the controller, and the brake lamps would show them.
-    if (auto* ai = car->GetComponent<EVPSmartAICarController>()) ai->SetEnabled(false);
+    if (auto* ai = car->GetComponent<SmartAICarController>()) ai->SetEnabled(false);
     if (auto* cam = cameraController.get()) {
         cam->SetTarget(&car->transform());
         cam->Snap();
@@ -170,7 +170,7 @@ void TestTrackController::SpawnComputerCars() {
         GameObject* tmpl = cars[static_cast<size_t>(n) % cars.size()];
         GameObject* ai = engine().Instantiate(*tmpl, chain[i] + side + Vector3(0, 0.1f, 0), engine::LookRotation(dir));
         SetDriverLayer(*ai, computerLayer, "Untagged");
-        if (auto* driver = ai->GetComponent<EVPSmartAICarController>()) {
+        if (auto* driver = ai->GetComponent<SmartAICarController>()) {
             driver->controlledByUser = false;
             driver->waypointContainer = waypoints.get();
             driver->maxSpeed = 18.f + 2.f * static_cast<float>(n % 3);

@@ -5,7 +5,7 @@
 
 #include "content/GameSetup.h"
 #include "content/TestTrackBuilder.h"
-#include "modes/EVPSmartAICarController.h"
+#include "modes/SmartAICarController.h"
 #include "modes/TestTrackController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -190,7 +190,7 @@ TEST_F(TestTrackTest, ComputerDriversLapTheRingRoadWithoutLeavingIt) {
     }
     ASSERT_EQ(controller->computerCarsSpawned().size(), 3u);
     for (auto& ai : controller->computerCarsSpawned()) {
-        auto* driver = ai->GetComponent<EVPSmartAICarController>();
+        auto* driver = ai->GetComponent<SmartAICarController>();
         ASSERT_NE(driver, nullptr);
         EXPECT_GE(driver->lapsCompleted, 1) << ai->name();
     }

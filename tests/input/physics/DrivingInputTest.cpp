@@ -64,7 +64,7 @@ struct PedalCase {
     float throttle, brakeOut;
 };
 
-TEST_F(DrivingFixture, PedalsTransmissionAndFuelGiveTheDocumentedInputs) {
+TEST_F(DrivingFixture, PedalsTransmissionAndFuelDecideThrottleBrakeAndGear) {
     const PedalCase cases[] = {
         {"auto stopped, both pedals: reverse", false, TransmissionEnum::D, true, true, 0.f, false, -1, 0},
         {"auto stopped, brake: reverse", false, TransmissionEnum::D, false, true, 0.f, false, -1, 0},

@@ -136,7 +136,7 @@ TEST(PrefsStore, RefusesStringsOverOneMebibyteAndKeepsTheOldValue) {
     EXPECT_EQ(store->GetString("big"), limit);
 }
 
-TEST(PrefsStore, FileStoreHasTheDocumentedSchemaAndSurvivesReopening) {
+TEST(PrefsStore, FileStoreHasThePrefsTableSchemaAndSurvivesReopening) {
     TempDir dir;
     const std::string path = dir.File("prefs.db");
     {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "modes/EVPSmartAICarController.h"
+#include "modes/SmartAICarController.h"
 #include "platform/ai/AiTestTrack.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
@@ -10,11 +10,11 @@ using namespace engine;
 
 namespace {
 
-TEST(EVPSmartAICarController, DrivesThreeLapsOnTheRoadAndItsDistanceMatchesTheWaypoints) {
+TEST(SmartAICarController, DrivesThreeLapsOnTheRoadAndItsDistanceMatchesTheWaypoints) {
     Engine engine;
     AiTestTrack track(engine);
-    GameObject* car = track.SpawnCar<EVPSmartAICarController>("Opponent");
-    auto* ai = car->GetComponent<EVPSmartAICarController>();
+    GameObject* car = track.SpawnCar<SmartAICarController>("Opponent");
+    auto* ai = car->GetComponent<SmartAICarController>();
     const float perimeter = track.Perimeter();
     const auto& wp = track.waypoints;
     const float closing = glm::distance(wp.back(), wp.front());
@@ -49,11 +49,11 @@ TEST(EVPSmartAICarController, DrivesThreeLapsOnTheRoadAndItsDistanceMatchesTheWa
     EXPECT_FLOAT_EQ(ai->maxDistancePassed, ai->totalDistancePassed);
 }
 
-TEST(EVPSmartAICarController, ControlledByUserOnlyMeasures) {
+TEST(SmartAICarController, ControlledByUserOnlyMeasures) {
     Engine engine;
     AiTestTrack track(engine);
-    GameObject* car = track.SpawnCar<EVPSmartAICarController>("Player");
-    auto* ai = car->GetComponent<EVPSmartAICarController>();
+    GameObject* car = track.SpawnCar<SmartAICarController>("Player");
+    auto* ai = car->GetComponent<SmartAICarController>();
     auto* vc = car->GetComponent<VehicleController>();
     ai->controlledByUser = true;
     // A wall ahead would show in the obstacle rays if they ran.
@@ -88,11 +88,11 @@ TEST(EVPSmartAICarController, ControlledByUserOnlyMeasures) {
     EXPECT_FLOAT_EQ(ai->maxDistancePassed, ai->totalDistancePassed);
 }
 
-TEST(EVPSmartAICarController, ModifiersScaleTheInputsAndResetKeepsTheProgress) {
+TEST(SmartAICarController, ModifiersScaleTheInputsAndResetKeepsTheProgress) {
     Engine engine;
     AiTestTrack track(engine);
-    GameObject* car = track.SpawnCar<EVPSmartAICarController>("Opponent");
-    auto* ai = car->GetComponent<EVPSmartAICarController>();
+    GameObject* car = track.SpawnCar<SmartAICarController>("Opponent");
+    auto* ai = car->GetComponent<SmartAICarController>();
     auto* vc = car->GetComponent<VehicleController>();
     ai->accelerationMod = 0.5f;
     for (int i = 0; i < 100; ++i) engine.Step(0.02f);

@@ -1,15 +1,15 @@
-#include "modes/EVPSmartAICarController.h"
+#include "modes/SmartAICarController.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
 using namespace engine;
 
-void EVPSmartAICarController::Awake() {
+void SmartAICarController::Awake() {
     controller = GetComponent<VehicleController>();
 }
 
-void EVPSmartAICarController::DoEngine() {
+void SmartAICarController::DoEngine() {
     VehicleController* vc = controller.get();
     if (!vc) return;
     const float throttle = motorInput * accelerationMod;
@@ -20,7 +20,7 @@ void EVPSmartAICarController::DoEngine() {
     steerAngle = vc->steerAngle();
 }
 
-void EVPSmartAICarController::DoNavigation() {
+void SmartAICarController::DoNavigation() {
     const int before = waypointsPassed;
     AICarController::DoNavigation();
     const int n = static_cast<int>(waypoints.size());
@@ -35,11 +35,11 @@ void EVPSmartAICarController::DoNavigation() {
     if (totalDistancePassed > maxDistancePassed) maxDistancePassed = totalDistancePassed;
 }
 
-void EVPSmartAICarController::DoObstacleRaycasts() {
+void SmartAICarController::DoObstacleRaycasts() {
     if (!controlledByUser) AICarController::DoObstacleRaycasts();
 }
 
-void EVPSmartAICarController::DoDirectionUpdate() {
+void SmartAICarController::DoDirectionUpdate() {
     if (controlledByUser) return;
     AICarController::DoDirectionUpdate();
     if (maxDestinationDeviation > 0) {
@@ -48,9 +48,9 @@ void EVPSmartAICarController::DoDirectionUpdate() {
     }
 }
 
-void EVPSmartAICarController::Reflect(TypeBuilder<EVPSmartAICarController>& t) {
-    t.Field("controlledByUser", &EVPSmartAICarController::controlledByUser)
-        .Field("brakeMod", &EVPSmartAICarController::brakeMod)
-        .Field("accelerationMod", &EVPSmartAICarController::accelerationMod)
-        .Field("maxDestinationDeviation", &EVPSmartAICarController::maxDestinationDeviation);
+void SmartAICarController::Reflect(TypeBuilder<SmartAICarController>& t) {
+    t.Field("controlledByUser", &SmartAICarController::controlledByUser)
+        .Field("brakeMod", &SmartAICarController::brakeMod)
+        .Field("accelerationMod", &SmartAICarController::accelerationMod)
+        .Field("maxDestinationDeviation", &SmartAICarController::maxDestinationDeviation);
 }

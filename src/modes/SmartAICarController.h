@@ -9,7 +9,7 @@
 #include "platform/core/Object.h"
 #include "platform/vehicle/VehicleController.h"
 
-class EVPSmartAICarController : public engine::AICarController {
+class SmartAICarController : public engine::AICarController {
   public:
     engine::Ref<engine::VehicleController> controller;
     bool controlledByUser = false;
@@ -27,7 +27,7 @@ class EVPSmartAICarController : public engine::AICarController {
 
     void Awake() override;
 
-    static void Reflect(engine::TypeBuilder<EVPSmartAICarController>& t);
+    static void Reflect(engine::TypeBuilder<SmartAICarController>& t);
 
   protected:
     void DoEngine() override;
