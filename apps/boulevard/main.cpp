@@ -1,5 +1,8 @@
 // Boulevard: the game executable.
+#include <unistd.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "CommandLine.h"
 #include "content/GameSetup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -27,104 +31,34 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Options {
-    bool headless = false;
-    std::string dataDir;
-    std::string scene = "0";
-    long frames = -1;
-    double seconds = -1;
-    double fixedDt = -1;
-    engine::LogLevel logLevel = engine::LogLevel::Info;
-    std::string screenshot;
-    int width = 1280;
-    int height = 720;
-    std::string server;
-    std::string inputScript;
-    std::string dumpScene;
-    bool autoplay = false;
-};
+// Set by SIGINT/SIGTERM; the main loop finishes the frame it is in and shuts down normally.
+volatile std::sig_atomic_t stopSignal = 0;
 
-void PrintHelp() {
-    std::printf(
-        "Usage: boulevard [options]\n"
-        "  --headless            run with no window and no sound device\n"
-        "  --data-dir DIR        where the profile lives (default $XDG_DATA_HOME/boulevard)\n"
-        "  --scene NAME|INDEX    scene to open (default 0, the start-up scene)\n"
-        "  --frames N            run N frames, then quit\n"
-        "  --seconds S           run S seconds of game time, then quit\n"
-        "  --fixed-dt S          fixed frame step in seconds (repeatable runs)\n"
-        "  --screenshot PATH     write the last frame to a PNG file\n"
-        "  --width W --height H  window or off-screen size (default 1280x720)\n"
-        "  --server HOST:PORT    room server for online play\n"
-        "  --input-script FILE   timed input events for unattended runs\n"
-        "  --autoplay            play an unattended session (with --headless)\n"
-        "  --dump-scene FILE     write the scene's objects and their settings as JSON at exit\n"
-        "  --log-level LEVEL     info, warning or error\n"
-        "  --help, --version\n");
+void OnStopSignal(int signal) { stopSignal = signal; }
+
+void InstallStopHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
 }
 
-bool ParseArgs(int argc, char** argv, Options& o, int& exitCode) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto need = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "boulevard: %s needs %s\n", a.c_str(), what);
-                exitCode = 2;
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        auto number = [&](const char* text, double& out) {
-            char* end = nullptr;
-            out = std::strtod(text, &end);
-            if (!end || *end || out < 0) {
-                std::fprintf(stderr, "boulevard: bad number for %s: %s\n", a.c_str(), text);
-                exitCode = 2;
-                return false;
-            }
-            return true;
-        };
-        if (a == "--help" || a == "-h") {
-            PrintHelp();
-            exitCode = 0;
-            return false;
-        } else if (a == "--version") {
-            std::printf("boulevard %s\n", BOULEVARD_VERSION);
-            exitCode = 0;
-            return false;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--data-dir" || a == "--scene" || a == "--screenshot" || a == "--server" ||
-                   a == "--input-script" || a == "--log-level" || a == "--dump-scene") {
-            const char* v = need("a value");
-            if (!v) return false;
-            if (a == "--data-dir") o.dataDir = v;
-            else if (a == "--scene") o.scene = v;
-            else if (a == "--screenshot") o.screenshot = v;
-            else if (a == "--server") o.server = v;
-            else if (a == "--input-script") o.inputScript = v;
-            else if (a == "--dump-scene") o.dumpScene = v;
-            else if (!engine::ParseLogLevel(v, o.logLevel)) {
-                std::fprintf(stderr, "boulevard: log level must be info, warning or error\n");
-                exitCode = 2;
-                return false;
-            }
-        } else if (a == "--frames" || a == "--seconds" || a == "--fixed-dt" || a == "--width" || a == "--height") {
-            const char* v = need("a number");
-            double d;
-            if (!v || !number(v, d)) return false;
-            if (a == "--frames") o.frames = static_cast<long>(d);
-            else if (a == "--seconds") o.seconds = d;
-            else if (a == "--fixed-dt") o.fixedDt = d;
-            else if (a == "--width") o.width = static_cast<int>(d);
-            else o.height = static_cast<int>(d);
-        } else {
-            std::fprintf(stderr, "boulevard: unknown option %s (see --help)\n", a.c_str());
-            exitCode = 2;
-            return false;
-        }
+// Refuses at start a dump file that could not be written at exit (a missing or unwritable folder).
+bool CanWriteFile(const std::string& path, std::string& problem) {
+    const fs::path parent = fs::absolute(fs::path(path)).parent_path();
+    std::error_code ec;
+    if (!fs::is_directory(parent, ec)) {
+        problem = "no folder " + parent.string();
+        return false;
+    }
+    if (access(parent.c_str(), W_OK) != 0) {
+        problem = "cannot write in " + parent.string();
+        return false;
+    }
+    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
+        problem = "not a regular file";
+        return false;
     }
     return true;
 }
@@ -138,9 +72,15 @@ std::string DefaultDataDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options opt;
-    int exitCode = 0;
-    if (!ParseArgs(argc, argv, opt, exitCode)) return exitCode;
+    boulevard::Options opt;
+    const boulevard::ParseResult parsed = boulevard::ParseCommandLine(argc, argv, opt);
+    std::fputs(parsed.output.c_str(), stdout);
+    std::fputs(parsed.error.c_str(), stderr);
+    if (!parsed.run) return parsed.exitCode;
+    if (std::string problem; !opt.dumpScene.empty() && !CanWriteFile(opt.dumpScene, problem)) {
+        std::fprintf(stderr, "boulevard: --dump-scene %s: %s\n", opt.dumpScene.c_str(), problem.c_str());
+        return 2;
+    }
 
     engine::Log::SetMinLevel(opt.logLevel);
     if (opt.dataDir.empty()) opt.dataDir = DefaultDataDir();
@@ -180,7 +120,10 @@ int main(int argc, char** argv) {
     io.pollSdl = windowed;
     auto input = std::make_shared<engine::input::InputSystem>(engine, io);
     input->SetScreenSize(static_cast<float>(opt.width), static_cast<float>(opt.height));
-    if (!opt.inputScript.empty() && !input->LoadScript(opt.inputScript)) return 1;
+    if (!opt.inputScript.empty() && !input->LoadScript(opt.inputScript)) {
+        std::fprintf(stderr, "boulevard: --input-script %s cannot be used (see the log)\n", opt.inputScript.c_str());
+        return 2;
+    }
     engine.RegisterSubsystem(input);
 
     engine::ui::UiOptions uo;
@@ -192,6 +135,8 @@ int main(int argc, char** argv) {
     ao.mode = opt.headless ? engine::audio::AudioDeviceMode::Loopback : engine::audio::AudioDeviceMode::Auto;
     engine.RegisterSubsystem(std::make_shared<engine::audio::AudioSystem>(engine, ao));
 
+    // After the window and input are up, so that these handlers are the ones that answer.
+    InstallStopHandlers();
     game::ConfigureScenes(engine);
     if (!engine.scenes().LoadSceneNow(opt.scene)) return 1;
     engine::Log::Info("Boulevard " BOULEVARD_VERSION " started in scene " + engine.scenes().activeScene().name);
@@ -201,7 +146,7 @@ int main(int argc, char** argv) {
     const double dt = opt.fixedDt > 0 ? opt.fixedDt : 1.0 / 60.0;
     auto last = std::chrono::steady_clock::now();
     long frame = 0;
-    while (!engine.quitRequested()) {
+    while (!engine.quitRequested() && !stopSignal) {
         if (opt.frames >= 0 && frame >= opt.frames) break;
         if (opt.seconds >= 0 && engine.time().unscaledTime >= opt.seconds - 1e-9) break;
         double step = dt;
@@ -218,8 +163,17 @@ int main(int argc, char** argv) {
         engine::Json roots = engine::Json::array();
         for (engine::GameObject* go : engine.AllObjects())
             if (!go->transform().parent()) roots.push_back(engine::SaveObject(*go));
-        std::ofstream(opt.dumpScene) << engine::Json{{"scene", engine.scenes().activeScene().name}, {"objects", roots}}.dump(2);
+        std::ofstream out(opt.dumpScene);
+        out << engine::Json{{"scene", engine.scenes().activeScene().name}, {"objects", roots}}.dump(2);
+        out.close();
+        if (!out) {
+            engine::Log::Error("Cannot write the scene dump " + opt.dumpScene);
+            engine::Log::SetLogFile("");
+            return 1;
+        }
     }
+    if (stopSignal)
+        engine::Log::Info(std::string("Stopping on ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
     engine::Log::Info("Stopped after " + std::to_string(frame) + " frames in scene " +
                       engine.scenes().activeScene().name);
     engine::Log::SetLogFile("");

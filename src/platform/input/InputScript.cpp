@@ -1,9 +1,11 @@
 #include "platform/input/InputScript.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <cmath>
 
+#include "platform/core/AssetFile.h"
 #include "platform/core/Log.h"
 
 namespace engine::input {
@@ -87,7 +89,12 @@ InputScript InputScript::Parse(std::string_view text, const std::string& where) 
             continue;
         }
         auto fail = [&](const char* why) {
-            Log::Error(where + ":" + std::to_string(lineNo) + ": " + why + ": " + std::string(line));
+            // A file of garbage must not flood the log: the first few bad lines say enough.
+            constexpr size_t kShown = 20;
+            if (script.errors_ < kShown)
+                Log::Error(where + ":" + std::to_string(lineNo) + ": " + why + ": " + std::string(line.substr(0, 200)));
+            else if (script.errors_ == kShown)
+                Log::Error(where + ": more bad lines follow; not shown");
             ++script.errors_;
         };
         if (w[0] == "coords") {
@@ -244,14 +251,24 @@ InputScript InputScript::Parse(std::string_view text, const std::string& where) 
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("Input script not found: " + path);
+    std::string text, problem;
+    if (!ReadFileChecked(path, kMaxFileBytes, text, problem)) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) Log::Error("Input script not found: " + path);
+        else Log::Error("Input script " + path + " " + problem);
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = Parse(ss.str(), path);
+    if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+        const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n') + 1;
+        Log::Error("Input script " + path + ":" + std::to_string(line) + ": not a text file (a NUL byte)");
+        return false;
+    }
+    out = Parse(text, path);
+    if (out.errorCount() > 0) {
+        Log::Error("Input script " + path + " has " + std::to_string(out.errorCount()) + " bad line" +
+                   (out.errorCount() == 1 ? "" : "s"));
+        return false;
+    }
     return true;
 }
 

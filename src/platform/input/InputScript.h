@@ -46,8 +46,10 @@ class InputScript {
 
     // Parses script text; `where` names it in error messages. Bad lines are logged and skipped.
     static InputScript Parse(std::string_view text, const std::string& where = "input script");
-    // Reads a file; false (and an error logged) when it cannot be read.
+    // Reads a file: a regular text file of at most kMaxFileBytes. False (and an error logged) when
+    // it cannot be read, is not text, or has a malformed line (each logged with its line number).
     static bool Load(const std::string& path, InputScript& out);
+    static constexpr size_t kMaxFileBytes = 1024 * 1024;
 
     const std::vector<Entry>& entries() const { return entries_; }
     size_t errorCount() const { return errors_; }

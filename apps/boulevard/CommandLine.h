@@ -1,0 +1,43 @@
+#pragma once
+// The game's command line: one table of flags, each with its value's checks and its help line.
+// A flag whose value is missing or out of range is refused with a message naming the flag, and the
+// game exits with code 2 before anything starts. To add a flag, add a row to the table in
+// CommandLine.cpp (the help text is printed from the same table).
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace boulevard {
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;
+    std::string scene = "0";
+    long frames = -1;
+    double seconds = -1;
+    double fixedDt = -1;
+    engine::LogLevel logLevel = engine::LogLevel::Info;
+    std::string screenshot;
+    int width = 1280;
+    int height = 720;
+    std::string server;
+    std::string inputScript;
+    std::string dumpScene;
+    bool autoplay = false;
+    // Folders outside the assets folder that asset paths may name (--allow-assets DIR).
+    std::vector<std::string> allowedAssetDirs;
+};
+
+struct ParseResult {
+    bool run = false;      // false: exit at once with `exitCode`
+    int exitCode = 0;
+    std::string output;   // for stdout (--help, --version)
+    std::string error;    // for stderr, one line per problem
+};
+
+ParseResult ParseCommandLine(int argc, const char* const* argv, Options& options);
+std::string HelpText();
+
+}  // namespace boulevard
