@@ -125,6 +125,52 @@ TEST(SceneTransactionTest, ExactTypeRule) {
     EXPECT_FALSE(t.ContainsKey(SceneTransaction::GAME_TYPE_TAG));
 }
 
+TEST(SceneTransactionTest, NumbersAreStoredByTheGamesTypesWhateverTheLiteral) {
+    auto& t = SceneTransaction::Instance();
+    t.Clear();
+    ScopedLogCapture log;
+    t.Put("double", 2.5);
+    t.Put("long", 7L);
+    t.Put("long long", int64_t{-40});
+    t.Put("unsigned", 9u);
+    t.Put("short", static_cast<short>(3));
+    t.Put("int max", int64_t{INT32_MAX});
+    t.Put("int min", int64_t{INT32_MIN});
+    t.Put("flag", true);
+    EXPECT_FLOAT_EQ(t.GetFloat("double", -1.f), 2.5f);
+    EXPECT_EQ(t.GetInt("long", -1), 7);
+    EXPECT_EQ(t.GetInt("long long", -1), -40);
+    EXPECT_EQ(t.GetInt("unsigned", -1), 9);
+    EXPECT_EQ(t.GetInt("short", -1), 3);
+    EXPECT_EQ(t.GetInt("int max", -1), INT32_MAX);
+    EXPECT_EQ(t.GetInt("int min", -1), INT32_MIN);
+    EXPECT_EQ(t.GetInt("flag", -1), -1) << "a bool is not a number";
+    EXPECT_TRUE(t.Get("flag", false));
+    EXPECT_EQ(t.GetInt("double", -1), -1) << "the exact-type rule still holds";
+    EXPECT_TRUE(log.Entries().empty());
+
+    // Whole numbers beyond 32 bits are refused, and what was there stays.
+    struct Wide {
+        const char* key;
+        int64_t value;
+    };
+    t.Put("kept", 11);
+    for (const Wide& w : {Wide{"big", int64_t{INT32_MAX} + 1}, Wide{"small", int64_t{INT32_MIN} - 1},
+                          Wide{"kept", int64_t{1} << 40}}) {
+        t.Put(w.key, w.value);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, std::string("SceneTransaction: the number put under '") + w.key +
+                                                      "' does not fit a 32-bit integer; it was not stored"))
+            << w.key;
+    }
+    t.Put("unsigned big", uint32_t{3000000000u});
+    EXPECT_FALSE(t.ContainsKey("big"));
+    EXPECT_FALSE(t.ContainsKey("small"));
+    EXPECT_FALSE(t.ContainsKey("unsigned big"));
+    EXPECT_EQ(t.GetInt("kept", -1), 11);
+    EXPECT_EQ(log.Entries().size(), 4u);
+    t.Clear();
+}
+
 TEST_F(SceneFlowTest, TransactionSurvivesSceneChanges) {
     SceneTransaction::Instance().Put("spawn_pos", Vector3(4, 0, 2));
     SceneLoader::LoadScene(RkScene::LEVEL_1, true, true);
