@@ -125,9 +125,9 @@ const std::vector<Flag>& Flags() {
              o.allowedAssetDirs.push_back(v);
              return "";
          }},
-        {"--log-level", "LEVEL", "info, warning or error",
+        {"--log-level", "LEVEL", "debug, info, warning or error (default info)",
          [](Options& o, const std::string& v) -> std::string {
-             return engine::ParseLogLevel(v, o.logLevel) ? "" : "must be info, warning or error";
+             return engine::ParseLogLevel(v, o.logLevel) ? "" : "must be debug, info, warning or error";
          }},
     };
     return flags;

@@ -80,8 +80,9 @@ void SteeringWheel::ReleaseEvent(ui::PointerEventData&) {
 }
 
 void SteeringWheel::Update() {
-    Log::Info(Format("Current input value: {0:0.0}  Current angle value: {1} Is Pressed: {2}",
-                     {GetInput(), GetAngle(), isHold}));
+    if (Log::Enabled(LogLevel::Debug))
+        Log::Debug(Format("Current input value: {0:0.0}  Current angle value: {1} Is Pressed: {2}",
+                          {GetInput(), GetAngle(), isHold}));
     if (!isHold) {
         SetOpacity(defaultAlpha);
         if (wheelAngle != 0.f) {

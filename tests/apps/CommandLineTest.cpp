@@ -51,7 +51,7 @@ TEST(CommandLineTest, BadValuesAreRefusedWithTheFlagNamedAndExitCodeTwo) {
         {{"--server", "host:70000"}, "--server must be HOST:PORT"},
         {{"--server", ":5000"}, "--server must be HOST:PORT"},
         {{"--server", "a b:5000"}, "--server must be HOST:PORT"},
-        {{"--log-level", "loud"}, "--log-level must be info, warning or error"},
+        {{"--log-level", "loud"}, "--log-level must be debug, info, warning or error"},
         {{"--scene", ""}, "--scene must not be empty"},
         {{"--frames"}, "--frames needs a value (N)"},
         {{"--headless", "--data-dir"}, "--data-dir needs a value (DIR)"},

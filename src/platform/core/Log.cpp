@@ -23,6 +23,7 @@ LogState& State() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug: return "debug";
         case LogLevel::Info: return "info";
         case LogLevel::Warning: return "warning";
         case LogLevel::Error: return "error";
@@ -31,7 +32,8 @@ const char* LogLevelName(LogLevel level) {
 }
 
 bool ParseLogLevel(std::string_view text, LogLevel& out) {
-    if (text == "info") out = LogLevel::Info;
+    if (text == "debug") out = LogLevel::Debug;
+    else if (text == "info") out = LogLevel::Info;
     else if (text == "warning") out = LogLevel::Warning;
     else if (text == "error") out = LogLevel::Error;
     else return false;
@@ -62,6 +64,7 @@ void CaptureLogSink::Clear() {
     entries_.clear();
 }
 
+void Log::Debug(std::string_view message) { Write(LogLevel::Debug, message); }
 void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
 void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
 void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
@@ -92,6 +95,8 @@ LogLevel Log::MinLevel() {
     std::lock_guard lock(State().mutex);
     return State().minLevel;
 }
+
+bool Log::Enabled(LogLevel level) { return level >= MinLevel(); }
 
 void Log::AddSink(std::shared_ptr<LogSink> sink) {
     std::lock_guard lock(State().mutex);

@@ -1,5 +1,7 @@
 #pragma once
-// The engine log: three levels, pluggable sinks (stderr, a file in the data dir, a capture for tests).
+// The engine log: debug, information, warning and error, with pluggable sinks (stderr, a file in the
+// data dir, a capture for tests). Debug is below the default level: per-frame diagnostics go there, so
+// a normal run's log stays a few lines long; `--log-level debug` shows them.
 
 #include <functional>
 #include <memory>
@@ -10,7 +12,7 @@
 
 namespace engine {
 
-enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2 };
 
 const char* LogLevelName(LogLevel level);
 bool ParseLogLevel(std::string_view text, LogLevel& out);
@@ -42,6 +44,7 @@ private:
 
 class Log {
 public:
+    static void Debug(std::string_view message);
     static void Info(std::string_view message);
     static void Warning(std::string_view message);
     static void Error(std::string_view message);
@@ -50,6 +53,8 @@ public:
     // Messages below this level are dropped before they reach any sink.
     static void SetMinLevel(LogLevel level);
     static LogLevel MinLevel();
+    // Whether a message at this level would be written; lets per-frame callers skip formatting it.
+    static bool Enabled(LogLevel level);
 
     static void AddSink(std::shared_ptr<LogSink> sink);
     static void RemoveSink(const std::shared_ptr<LogSink>& sink);

@@ -143,7 +143,7 @@ TEST_F(WheelTest, PressWithoutDragStaysHeldUntilADragEnds) {
     EXPECT_FALSE(wheel->isPressed());
 }
 
-TEST_F(WheelTest, LogsItsStateAndDebugInfoShowsIt) {
+TEST_F(WheelTest, LogsItsStateAtDebugLevelOnlyAndDebugInfoShowsIt) {
     ScopedLogCapture log;
     GameObject* go = engine.CreateGameObject("Debug");
     go->SetActive(false);
@@ -152,14 +152,20 @@ TEST_F(WheelTest, LogsItsStateAndDebugInfoShowsIt) {
     info->debugText = text;
     info->steeringWheelController = wheel;
     go->SetActive(true);
+    // At the default level the per-frame line is not written at all.
+    wheel->wheelAngle = 260;
+    Frame();
+    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_EQ(text->text, "Input value: 0.5 Angle value: 250 Pressed: False");
+    Log::SetMinLevel(LogLevel::Debug);
     wheel->wheelAngle = 260;
     Frame();
     EXPECT_TRUE(
-        log.Contains(LogLevel::Info, "Current input value: 0.5  Current angle value: 260 Is Pressed: False"));
-    EXPECT_EQ(text->text, "Input value: 0.5 Angle value: 250 Pressed: False");
+        log.Contains(LogLevel::Debug, "Current input value: 0.5  Current angle value: 260 Is Pressed: False"));
     wheel->wheelAngle = -3;  // below one step: snaps to 0 in this frame
     Frame();
+    Log::SetMinLevel(LogLevel::Info);
     EXPECT_TRUE(
-        log.Contains(LogLevel::Info, "Current input value: 0.0  Current angle value: -3 Is Pressed: False"));
+        log.Contains(LogLevel::Debug, "Current input value: 0.0  Current angle value: -3 Is Pressed: False"));
     EXPECT_EQ(text->text, "Input value: 0 Angle value: 0 Pressed: False");
 }

@@ -198,4 +198,26 @@ TEST_F(FileTest, SceneObjectsCanBeTemplateCopies) {
     EXPECT_EQ(parked->transform().position(), Vector3(5, 0, 0));
 }
 
+TEST(LogTest, DebugIsBelowTheDefaultLevelAndEveryLevelNameParses) {
+    ScopedLogCapture log;
+    ASSERT_EQ(Log::MinLevel(), LogLevel::Info);
+    EXPECT_FALSE(Log::Enabled(LogLevel::Debug));
+    Log::Debug("per frame");
+    Log::Info("once");
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].message, "once");
+    Log::SetMinLevel(LogLevel::Debug);
+    Log::Debug("per frame");
+    Log::SetMinLevel(LogLevel::Info);
+    EXPECT_TRUE(log.Contains(LogLevel::Debug, "per frame"));
+    for (LogLevel level : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
+        LogLevel parsed = level == LogLevel::Error ? LogLevel::Info : LogLevel::Error;
+        EXPECT_TRUE(ParseLogLevel(LogLevelName(level), parsed)) << LogLevelName(level);
+        EXPECT_EQ(parsed, level);
+    }
+    LogLevel untouched = LogLevel::Warning;
+    EXPECT_FALSE(ParseLogLevel("verbose", untouched));
+    EXPECT_EQ(untouched, LogLevel::Warning);
+}
+
 }  // namespace
