@@ -35,6 +35,10 @@ class InputManager3 : public engine::Behaviour {
     void SetLeftSteerBtn(bool held) { left_ = held; }
     bool RightSteerBtn() const { return right_; }
     void SetRightSteerBtn(bool held) { right_ = held; }
+    // A proportional steering device (a gamepad stick), -1..1, 0 when centred or absent. With the
+    // arrow scheme it wins over the buttons while it is off centre.
+    float SteerAxis() const { return steerAxis_; }
+    void SetSteerAxis(float v) { steerAxis_ = v; }
     // The handbrake (a desktop key or button; the touch screens have none).
     bool Handbrake() const { return handbrake_; }
     void SetHandbrake(bool held) { handbrake_ = held; }
@@ -60,5 +64,6 @@ class InputManager3 : public engine::Behaviour {
     void ShowGear();
     bool accelerate_ = false, brake_ = false, left_ = false, right_ = false, handbrake_ = false;
     float steer_ = 0;
+    float steerAxis_ = 0;
     int transmissionInput_ = 0;
 };

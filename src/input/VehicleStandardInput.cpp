@@ -1,5 +1,9 @@
 #include "input/VehicleStandardInput.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "input/ControlTypeEnum.h"
 #include "input/InputManager3.h"
 #include "input/TransmissionEnum.h"
 #include "platform/core/Engine.h"
@@ -87,7 +91,18 @@ void VehicleStandardInput::Drive() {
             brake = 0;
         }
     }
-    vc->steerInput = im ? im->Steer() : 0.f;
+    float steer = im ? im->Steer() : 0.f;
+    if (im && im->ControlType() == static_cast<int>(ControlTypeEnum::Arrows)) {
+        if (std::fabs(im->SteerAxis()) > 0.01f) {
+            steer = Clamp(im->SteerAxis(), -1.f, 1.f);
+            buttonSteer_ = steer;  // letting go of the stick hands over without a jump
+        } else {
+            buttonSteer_ =
+                RampButtonSteer(buttonSteer_, im->ArrowLerper(), vc->speed(), engine().time().fixedDeltaTime);
+            steer = buttonSteer_;
+        }
+    }
+    vc->steerInput = steer;
     vc->handbrakeInput = im && im->Handbrake() ? 1.f : 0.f;
     vc->throttleInput = fuelEnded_ ? 0.f : throttle;
     vc->brakeInput = brake;
@@ -97,9 +112,24 @@ void VehicleStandardInput::Drive() {
     }
 }
 
+float VehicleStandardInput::RampButtonSteer(float current, float target, float speed, float dt) const {
+    const float k = Clamp01(std::fabs(speed) / std::max(0.1f, buttonSteerSpeed));
+    const float rate = buttonSteerRate + (buttonSteerRateAtSpeed - buttonSteerRate) * k;
+    // Towards the centre (released, or turning the other way until it passes the centre) is faster.
+    const bool centring = target == 0 || current * target < 0;
+    const float step = rate * (centring ? buttonCentreFactor : 1.f) * dt;
+    const float goal = centring ? 0.f : target;
+    const float next = MoveTowards(current, goal, step);
+    return centring && target != 0 && next == 0 ? MoveTowards(0.f, target, rate * dt * 0.5f) : next;
+}
+
 void VehicleStandardInput::Reflect(TypeBuilder<VehicleStandardInput>& t) {
     t.Field("target", &VehicleStandardInput::target)
         .Field("continuousForwardAndReverse", &VehicleStandardInput::continuousForwardAndReverse)
         .Field("resetVehicleKey", &VehicleStandardInput::resetVehicleKey)
-        .Field("inputMngr", &VehicleStandardInput::inputMngr);
+        .Field("inputMngr", &VehicleStandardInput::inputMngr)
+        .Field("buttonSteerRate", &VehicleStandardInput::buttonSteerRate)
+        .Field("buttonSteerRateAtSpeed", &VehicleStandardInput::buttonSteerRateAtSpeed)
+        .Field("buttonSteerSpeed", &VehicleStandardInput::buttonSteerSpeed)
+        .Field("buttonCentreFactor", &VehicleStandardInput::buttonCentreFactor);
 }

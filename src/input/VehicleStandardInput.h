@@ -4,6 +4,11 @@
 // automatic (the brake pedal reverses a stopped car) or manual (the D/N/R selector), with no
 // throttle while the fuel is empty, and carries out requested resets.
 //
+// Steering buttons (the arrow scheme: keys or touch arrows) are digital, so the steer they give
+// ramps towards full lock at a rate that falls with speed and returns to centre faster than it
+// went out: a tap is a small correction at any speed. A proportional device (the stick) steers
+// directly.
+//
 // The step runs at the start of the controller's own step, so that the player's controls are what
 // the car drives with, whatever else wrote the inputs before.
 
@@ -21,6 +26,10 @@ class VehicleStandardInput : public engine::Behaviour, public engine::VehicleInp
     bool continuousForwardAndReverse = true;
     engine::input::Key resetVehicleKey = engine::input::Key::Return;
     engine::Ref<InputManager3> inputMngr;
+    float buttonSteerRate = 4.0f;         // steer input per second a held button adds, at rest
+    float buttonSteerRateAtSpeed = 0.9f;  // ... at buttonSteerSpeed and above
+    float buttonSteerSpeed = 30;          // m/s
+    float buttonCentreFactor = 2.5f;      // how much faster the steer returns to centre
     bool m_doReset = false;
 
     bool FuelEnded() const { return fuelEnded_; }
@@ -35,8 +44,13 @@ class VehicleStandardInput : public engine::Behaviour, public engine::VehicleInp
 
     static void Reflect(engine::TypeBuilder<VehicleStandardInput>& t);
 
+    // Steer input after one step of `dt` with the buttons asking for `target` (-1, 0, 1) at
+    // forward speed `speed`, from `current`.
+    float RampButtonSteer(float current, float target, float speed, float dt) const;
+
   private:
     void Drive();
+    float buttonSteer_ = 0;
     bool fuelEnded_ = false;
     bool warnedNoManager_ = false;
     int64_t lastDrivenStep_ = -1;

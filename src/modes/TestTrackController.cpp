@@ -200,14 +200,18 @@ void TestTrackController::ReadDevices() {
                      (pad && in.GetAxis(GamepadAxis::RightTrigger) > 0.2f);
     const bool brake = brakeHeld_ || in.GetKey(Key::DownArrow) || in.GetKey(Key::S) ||
                        (pad && in.GetAxis(GamepadAxis::LeftTrigger) > 0.2f);
-    const bool left = leftHeld_ || in.GetKey(Key::LeftArrow) || in.GetKey(Key::A) || padSteer < -0.3f;
-    const bool right = rightHeld_ || in.GetKey(Key::RightArrow) || in.GetKey(Key::D) || padSteer > 0.3f;
+    const bool left = leftHeld_ || in.GetKey(Key::LeftArrow) || in.GetKey(Key::A);
+    const bool right = rightHeld_ || in.GetKey(Key::RightArrow) || in.GetKey(Key::D);
     const bool handbrake = handbrakeHeld_ || in.GetKey(Key::Space) || (pad && in.GetButton(GamepadButton::South));
     if (InputManager3* im = inputManager.get()) {
         im->SetAccelerate(gas);
         im->SetBrake(brake);
         im->SetLeftSteerBtn(left);
         im->SetRightSteerBtn(right);
+        // The stick steers in proportion, past a small dead zone.
+        const float dead = 0.08f;
+        const float stick = std::fabs(padSteer) > dead ? (padSteer - std::copysign(dead, padSteer)) / (1.f - dead) : 0.f;
+        im->SetSteerAxis(stick);
         im->SetHandbrake(handbrake);
     }
 

@@ -141,12 +141,23 @@ float VehicleController::EngineForce(float throttle, float drivenSpeed, float dt
         }
     }
     const float ratio = ratioOf(gear_);
-    engineRpm_ = std::max(idleRpm, rpmIn(gear_));
+    const float wheelRpm = rpmIn(gear_);
+    engineRpm_ = std::max(idleRpm, wheelRpm);
     const float amount = std::fabs(throttle);
-    if (amount < 0.01f || shiftTimer_ > 0 || engineRpm_ >= maxRpm) return 0;
-    const float omega = engineRpm_ / kRpmPerRadS;
-    const float torque = std::min(maxEngineTorque, enginePower / omega);
-    const float force = torque * ratio * finalDrive * drivetrainEfficiency / radius * amount;
+    if (shiftTimer_ > 0) return 0;
+    float torque = 0;
+    if (amount >= 0.01f && engineRpm_ < maxRpm) {
+        const float omega = engineRpm_ / kRpmPerRadS;
+        torque = std::min(maxEngineTorque, enginePower / omega) * amount * drivetrainEfficiency;
+    }
+    if (gear_ > 0) {
+        // Engine braking with the throttle closed: friction and pumping grow with the rpm, and fade
+        // out as the wheels slow the engine to idle (the clutch opens).
+        const float engaged = Clamp01((wheelRpm - idleRpm) / (0.5f * idleRpm));
+        const float revs = Clamp01((engineRpm_ - idleRpm) / std::max(1.f, maxRpm - idleRpm));
+        torque -= (1.f - amount) * engineBrakeTorque * (0.3f + 0.7f * revs) * engaged;
+    }
+    const float force = torque * ratio * finalDrive / radius;
     if (gear_ < 0) return speed_ < -maxReverseSpeed ? 0.f : -force;
     return force;
 }
@@ -316,8 +327,13 @@ void VehicleController::FixedUpdate() {
         const float cancelLong = kCancelShare * massShare * std::fabs(vLong) / dt;
 
         // Longitudinal demand: drive, then everything that resists rolling.
-        const float fDrive =
-            ws.drive && drivenGrounded > 0 ? drive / static_cast<float>(drivenGrounded) : 0.f;
+        float fDrive = ws.drive && drivenGrounded > 0 ? drive / static_cast<float>(drivenGrounded) : 0.f;
+        // Engine braking resists the rolling like the brakes do (it never drives the car backwards).
+        float engineBrake = 0;
+        if (gear_ > 0 && fDrive < 0) {
+            engineBrake = -fDrive;
+            fDrive = 0;
+        }
         float brakeDemand = 0;
         if (brake > 0) {
             const float share =
@@ -335,7 +351,9 @@ void VehicleController::FixedUpdate() {
             // Sliding: friction against the motion, no drive, less side grip.
             fx = -Sign(vLong) * std::min(fMax * slidingFriction, cancelLong);
         } else {
-            const float resist = std::min(fMax, brakeDemand + handbrakeDemand) + rollingResistance * load;
+            const float surfaceRolling = wd.groundMaterial ? wd.groundMaterial->rollingResistance : 0.f;
+            const float resist = std::min(fMax, brakeDemand + handbrakeDemand + engineBrake) +
+                                 (rollingResistance + surfaceRolling) * load;
             fx = fDrive - Sign(vLong) * std::min(resist, cancelLong);
         }
         // Side force: the slip curve, but never more than what stops the side motion.
@@ -505,6 +523,7 @@ void VehicleController::Reflect(TypeBuilder<VehicleController>& t) {
         .Field("steerSpeed", &VehicleController::steerSpeed)
         .Field("enginePower", &VehicleController::enginePower)
         .Field("maxEngineTorque", &VehicleController::maxEngineTorque)
+        .Field("engineBrakeTorque", &VehicleController::engineBrakeTorque)
         .Field("idleRpm", &VehicleController::idleRpm)
         .Field("maxRpm", &VehicleController::maxRpm)
         .Field("shiftUpRpm", &VehicleController::shiftUpRpm)

@@ -98,6 +98,7 @@ class VehicleController : public Behaviour, public ContactListener {
     float steerSpeed = 180;            // degrees per second the wheels turn
     float enginePower = 100000;        // W at the crank
     float maxEngineTorque = 250;       // N m
+    float engineBrakeTorque = 70;      // N m the closed-throttle engine resists with at maxRpm
     float idleRpm = 900;
     float maxRpm = 6500;
     float shiftUpRpm = 6000;

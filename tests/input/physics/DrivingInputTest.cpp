@@ -226,4 +226,58 @@ TEST_F(DrivingFixture, TheWheelSchemeEnablesTheWheelAndSteersWithIt) {
     EXPECT_FLOAT_EQ(im->Steer(), 0.5f);
 }
 
+// Steering keys are digital: the steer they give ramps out more slowly the faster the car goes
+// (a tap is a small correction at any speed), comes back to centre quickly when released and
+// reaches full lock when held. A stick steers in proportion at once.
+TEST_F(DrivingFixture, SteeringButtonsRampWithSpeedAndCentreAndTheStickIsProportional) {
+    im->controlType = static_cast<int>(ControlTypeEnum::Arrows);
+    auto* rb = car->GetComponent<Rigidbody>();
+    auto stepsAt = [&](float v, int n) {
+        for (int i = 0; i < n; ++i) {
+            rb->WakeUp();
+            rb->SetVelocity(car->transform().forward() * v);
+            rb->SetAngularVelocity(Vector3(0.f));
+            Steps(1);
+        }
+    };
+    struct TapCase {
+        float speed;           // m/s
+        float tapLo, tapHi;    // steer after a 0.1 s tap
+    };
+    const TapCase cases[] = {{0.f, 0.25f, 0.5f}, {12.f, 0.1f, 0.3f}, {30.f, 0.03f, 0.15f}};
+    float lastTap = 1;
+    for (const TapCase& c : cases) {
+        SCOPED_TRACE(c.speed);
+        stepsAt(c.speed, 3);
+        im->SetRightSteerBtn(true);
+        stepsAt(c.speed, 5);
+        const float tap = vc->steerInput;
+        EXPECT_GE(tap, c.tapLo);
+        EXPECT_LE(tap, c.tapHi);
+        EXPECT_LT(tap, lastTap) << "a tap is smaller the faster the car goes";
+        lastTap = tap;
+        im->SetRightSteerBtn(false);
+        stepsAt(c.speed, 3);
+        EXPECT_LT(vc->steerInput, tap * 0.5f) << "it centres faster than it went out";
+        stepsAt(c.speed, 5);
+        EXPECT_FLOAT_EQ(vc->steerInput, 0.f);
+        im->SetLeftSteerBtn(true);
+        stepsAt(c.speed, 150);
+        EXPECT_FLOAT_EQ(vc->steerInput, -1.f) << "held, it reaches full lock";
+        im->SetLeftSteerBtn(false);
+        stepsAt(c.speed, 50);
+        EXPECT_FLOAT_EQ(vc->steerInput, 0.f);
+    }
+    im->SetSteerAxis(0.4f);
+    stepsAt(30.f, 1);
+    EXPECT_FLOAT_EQ(vc->steerInput, 0.4f);
+    im->SetSteerAxis(-0.15f);
+    stepsAt(30.f, 1);
+    EXPECT_FLOAT_EQ(vc->steerInput, -0.15f);
+    im->SetSteerAxis(0.f);
+    stepsAt(30.f, 1);
+    EXPECT_GT(vc->steerInput, -0.15f) << "let go, the stick's steer centres like the keys'";
+    EXPECT_LE(vc->steerInput, 0.f);
+}
+
 }  // namespace

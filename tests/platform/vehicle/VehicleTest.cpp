@@ -265,3 +265,48 @@ TEST_F(CarFixture, ASteeringTapUnderThrottleDoesNotSpinTheCar) {
         engine.DestroyImmediate(tapped);
     }
 }
+
+// A coasting car slows like a real one: the engine brakes it in gear, soft ground drags at the
+// tyres, and it comes to rest without the engine braking pulling it backwards.
+TEST_F(CarFixture, CoastingSlowsByEngineBrakingAndRollingResistanceAndStops) {
+    Ground("Grass", {0, -0.49f, 300}, {400, 1, 200}, PhysicMaterial::Grass());
+    struct CoastCase {
+        const char* name;
+        float z;              // where it coasts
+        float engineBrake;    // N m
+        float decelLo, decelHi;  // m/s², from 20 m/s over two seconds
+    };
+    const CoastCase cases[] = {
+        {"asphalt, in gear", -100.f, 70.f, 0.7f, 1.6f},
+        {"asphalt, no engine braking", -100.f, 0.f, 0.2f, 0.5f},
+        {"grass, in gear", 300.f, 70.f, 1.2f, 2.5f},
+    };
+    for (const CoastCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        car->transform().SetPositionAndRotation({0, 0.07f, c.z}, IdentityRotation());
+        vc->ResetVehicle();
+        vc->engineBrakeTorque = c.engineBrake;
+        Run(1);
+        auto* rb = car->GetComponent<Rigidbody>();
+        rb->SetVelocity(Vector3(0, 0, 20.f));
+        Run(0.1f);
+        const float from = vc->speed();
+        Run(2);
+        const float decel = (from - vc->speed()) / 2.f;
+        EXPECT_GE(decel, c.decelLo);
+        EXPECT_LE(decel, c.decelHi);
+    }
+    // From walking pace it rolls to a stop and stays there.
+    vc->engineBrakeTorque = 70;
+    car->transform().SetPositionAndRotation({0, 0.07f, -100.f}, IdentityRotation());
+    vc->ResetVehicle();
+    Run(1);
+    car->GetComponent<Rigidbody>()->SetVelocity(Vector3(0, 0, 3.f));
+    float slowest = 10;
+    for (int i = 0; i < 60; ++i) {
+        Run(0.5f);
+        slowest = std::min(slowest, vc->speed());
+    }
+    EXPECT_GT(slowest, -0.05f);
+    EXPECT_NEAR(vc->speed(), 0.f, 0.05f);
+}
