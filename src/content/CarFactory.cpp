@@ -279,6 +279,8 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
     // Physics: rigid body, colliders and the vehicle controller.
     auto* rb = root->AddComponent<engine::Rigidbody>();
     rb->mass = data.value("mass", 1400.f);
+    // Drawn between physics states, so the car moves smoothly at any frame rate.
+    rb->interpolation = engine::RigidbodyInterpolation::Interpolate;
     GameObject* colliders = e.CreateGameObject("Colliders", &root->transform());
     {
         GameObject* c = e.CreateGameObject("Body", &colliders->transform());

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -10,6 +12,8 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/world/RoadNetwork.h"
+#include "platform/world/WorldBounds.h"
 
 namespace game {
 
@@ -126,6 +130,29 @@ std::shared_ptr<Mesh> Wedge(float width, float length, float height) {
     return m;
 }
 
+// A post-and-rail fence round a square of side `side`, as one mesh (posts every `spacing` metres).
+std::shared_ptr<Mesh> FenceMesh(float side, float height, float spacing) {
+    auto m = std::make_shared<Mesh>();
+    const float h = side * 0.5f;
+    const int posts = std::max(2, static_cast<int>(std::round(side / spacing)));
+    auto post = Primitives::Box(Vector3(0.14f, height, 0.14f), Vector3(0, height * 0.5f, 0));
+    auto rail = Primitives::Box(Vector3(side + 0.14f, 0.16f, 0.06f), Vector3(0.f), 0.5f);
+    const Color postColor(0.55f, 0.55f, 0.57f, 1), railTop(0.92f, 0.92f, 0.9f, 1), railLow(0.8f, 0.12f, 0.1f, 1);
+    for (int sideIndex = 0; sideIndex < 4; ++sideIndex) {
+        // Each side runs along x at z = -h, turned a quarter round for the next.
+        const engine::Matrix4 turn = glm::rotate(engine::Matrix4(1.f), glm::half_pi<float>() * static_cast<float>(sideIndex),
+                                                 Vector3(0, 1, 0));
+        for (int i = 0; i < posts; ++i) {
+            const float x = -h + side * static_cast<float>(i) / static_cast<float>(posts);
+            Primitives::Append(*m, *post, turn * glm::translate(engine::Matrix4(1.f), Vector3(x, 0, -h)), postColor);
+        }
+        for (auto [y, colour] : {std::pair{height * 0.85f, railTop}, std::pair{height * 0.45f, railLow}})
+            Primitives::Append(*m, *rail, turn * glm::translate(engine::Matrix4(1.f), Vector3(0, y, -h - 0.1f)), colour);
+    }
+    m->RecalculateBounds();
+    return m;
+}
+
 }  // namespace
 
 GameObject* BuildTestTrack(engine::Engine& e, const TestTrackLayout& L) {
@@ -215,6 +242,24 @@ GameObject* BuildTestTrack(engine::Engine& e, const TestTrackLayout& L) {
             Visual(e, rim, "Edge", Primitives::Box(size, pos), rimMat);
         // The drowning volume itself is scene content (with its DrownController).
     }
+
+    // The edge of the world: a fence round the grass a little inside its border, solid all along.
+    {
+        const float side = L.lot - 10.f, height = 1.2f, h = side * 0.5f;
+        GameObject* fence = Visual(e, root, "Fence", FenceMesh(side, height, 5.f), Mat(Color(1.f), 0.3f));
+        for (int i = 0; i < 4; ++i) {
+            GameObject* wall = e.CreateGameObject("FenceWall", &fence->transform());
+            const bool alongX = i < 2;
+            const float at = (i % 2 ? h : -h);
+            wall->transform().SetLocalPosition(alongX ? Vector3(0, 0, at) : Vector3(at, 0, 0));
+            auto* box = wall->AddComponent<engine::BoxCollider>();
+            box->size = alongX ? Vector3(side, height + 0.6f, 0.4f) : Vector3(0.4f, height + 0.6f, side);
+            box->center = Vector3(0, (height + 0.6f) * 0.5f, 0);
+        }
+        engine::WorldBounds::Get(e).SetArea(Vector2(-h), Vector2(h));
+    }
+    // The ring road is the track's one road: resets and cars that left the world come back to it.
+    engine::RoadNetwork::Get(e).AddRoad(centre, hw, true);
 
     // Waypoints for the computer drivers along the ring's centre line.
     GameObject* waypoints = e.CreateGameObject("Waypoints", &root->transform());

@@ -14,8 +14,10 @@
 #include "platform/core/Prefs.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleCameraController.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/world/RoadNetwork.h"
 #include "profile/PlayerInfo.h"
 #include "vehicle/CarBehaviour.h"
 #include "vehicle/Tachometr.h"
@@ -52,7 +54,8 @@ void TestTrackController::Reflect(engine::TypeBuilder<TestTrackController>& t) {
         .Field("computerCarSpacing", &TestTrackController::computerCarSpacing)
         .Field("playerLayer", &TestTrackController::playerLayer)
         .Field("computerLayer", &TestTrackController::computerLayer)
-        .Field("backScene", &TestTrackController::backScene);
+        .Field("backScene", &TestTrackController::backScene)
+        .Field("resetCarDelaySeconds", &TestTrackController::resetCarDelaySeconds);
 }
 
 void TestTrackController::Awake() {
@@ -81,9 +84,7 @@ void TestTrackController::Awake() {
     RegisterMessage("OnBtnCamera", [this](const std::any&) {
         if (auto* cam = cameraController.get()) cam->NextCameraMode();
     });
-    RegisterMessage("OnBtnReset", [this](const std::any&) {
-        if (auto* in = playerCar_ ? playerCar_->GetComponent<VehicleStandardInput>() : nullptr) in->ResetCar();
-    });
+    RegisterMessage("OnBtnReset", [this](const std::any&) { ResetPlayerCar(); });
     // After drowning: a fresh car at the start, with time running again.
     RegisterMessage("OnBtnRestart", [this](const std::any&) {
         engine().time().timeScale = 1.f;
@@ -108,6 +109,25 @@ void TestTrackController::Start() {
         im->SetManualTransmission(engine::Prefs::GetInt(Constants::TRANSMISSION_PREF, 0) == 1);
     SpawnComputerCars();
     if (sirenButton) sirenButton->SetActive(false);
+}
+
+void TestTrackController::ResetPlayerCar() {
+    auto* in = playerCar_ ? playerCar_->GetComponent<VehicleStandardInput>() : nullptr;
+    if (!in) return;
+    const double now = engine().time().realtimeSinceStartup;
+    if (now < lastResetTime_ + resetCarDelaySeconds) return;
+    lastResetTime_ = now;
+    engine::Transform& t = playerCar_->transform();
+    engine::RoadPoint road;
+    if (engine::RoadNetwork::Get(engine()).Nearest(t.position(), road)) {
+        const Vector3 along = road.DirectionNearest(t.forward());
+        // Above the road; the car's own reset in the next physics step sets it down on its wheels.
+        if (auto* rb = playerCar_->GetComponent<engine::Rigidbody>())
+            rb->Teleport(road.position + Vector3(0, 1.f, 0), engine::LookRotation(along));
+        else
+            t.SetPositionAndRotation(road.position + Vector3(0, 1.f, 0), engine::LookRotation(along));
+    }
+    in->ResetCar();
 }
 
 void TestTrackController::SpawnPlayer() {

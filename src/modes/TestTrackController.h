@@ -8,6 +8,7 @@
 // lights, X siren (once picked up), C camera, R reset, Escape back to the menu. On-screen buttons send
 // the named messages below (the scene file binds them).
 
+#include <cmath>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -38,6 +39,7 @@ public:
     int playerLayer = 8;
     int computerLayer = 9;
     std::string backScene = "Menu";
+    float resetCarDelaySeconds = 2;  // least real time between two accepted resets
 
     static void Reflect(engine::TypeBuilder<TestTrackController>& t);
 
@@ -54,6 +56,8 @@ public:
     const std::vector<engine::Ref<engine::GameObject>>& computerCarsSpawned() const { return aiCars_; }
 
 private:
+    // Reset: the car goes to the nearest road, facing along it (then upright on its wheels).
+    void ResetPlayerCar();
     void SpawnPlayer();
     void SpawnComputerCars();
     void ReadDevices();
@@ -65,4 +69,5 @@ private:
     // Held on-screen buttons; the keyboard and gamepad are read each frame and added.
     bool gasHeld_ = false, brakeHeld_ = false, leftHeld_ = false, rightHeld_ = false, handbrakeHeld_ = false;
     bool hornHeld_ = false;
+    double lastResetTime_ = -INFINITY;  // real seconds since start-up
 };

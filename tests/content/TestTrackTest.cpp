@@ -129,6 +129,71 @@ TEST_F(TestTrackTest, KeysDriveTheCarAndSwitchItsLightsSignalsAndHorn) {
     EXPECT_EQ(engine.scenes().activeScene().name, "Menu");
 }
 
+TEST_F(TestTrackTest, ResetPutsTheCarOnTheNearestRoadFacingAlongItOnceEveryTwoSeconds) {
+    controller->computerCars = 0;
+    Frames(2);
+    GameObject* car = controller->playerCar();
+    ASSERT_NE(car, nullptr);
+    game::TestTrackLayout layout;
+    // Out on the grass east of the right-hand straight, on its side, nose pointing south-west.
+    const struct {
+        Vector3 at;
+        Quaternion rotation;
+        Vector3 roadPoint;  // the nearest centre-line point
+        Vector3 along;      // the road's direction nearest the old heading
+    } cases[] = {
+        {{60, 3, 10}, Euler(0, 200, 90), {layout.radius, 0, 10}, {0, 0, -1}},
+        // In the south bend (centre (0, -80)): the nearest point is on the ray from its centre.
+        {{20, 0.5f, -120}, Euler(0, 80, 0), Vector3(0, 0, -80) + glm::normalize(Vector3(20, 0, -40)) * layout.radius,
+         glm::normalize(Vector3(0.894f, 0, 0.447f))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToString(c.at));
+        Seconds(2.1f);  // past the delay of the last reset
+        car->transform().SetPositionAndRotation(c.at, c.rotation);
+        Frames(1);
+        Tap(Key::R);
+        Seconds(1);
+        const Vector3 p = car->transform().position();
+        EXPECT_LT(glm::distance(Vector3(p.x, 0, p.z), c.roadPoint), 2.f) << ToString(p);
+        EXPECT_LT(p.y, 1.2f) << "down on its wheels";
+        EXPECT_GT(car->transform().up().y, 0.98f);
+        EXPECT_GT(glm::dot(car->transform().forward(), c.along), 0.97f);
+    }
+    // A second press inside two seconds is ignored.
+    Seconds(2.1f);
+    Tap(Key::R);
+    car->transform().SetPosition(Vector3(80, 1, 0));
+    Frames(1);
+    Tap(Key::R);
+    Seconds(0.5f);
+    EXPECT_GT(car->transform().position().x, 70.f);
+}
+
+TEST_F(TestTrackTest, AFenceClosesTheWorldAndACarBeyondItComesBackToTheRoad) {
+    controller->computerCars = 0;
+    Frames(2);
+    GameObject* car = controller->playerCar();
+    VehicleController* vc = controller->playerVehicle();
+    ASSERT_TRUE(car && vc);
+    // Flat out east across the grass: the fence stops the car.
+    car->transform().SetPositionAndRotation(Vector3(200, 0.5f, 0), LookRotation(Vector3(1, 0, 0)));
+    Frames(1);
+    Key(Key::W, true);
+    Seconds(8);
+    Key(Key::W, false);
+    EXPECT_LT(car->transform().position().x, 256.f) << "held by the fence";
+    EXPECT_GT(car->transform().position().x, 240.f);
+    // Dropped beyond the fence it falls off the edge of the lot and is put back on the ring road.
+    car->transform().SetPosition(Vector3(275, 2, 30));
+    Seconds(3);
+    const Vector3 p = car->transform().position();
+    game::TestTrackLayout layout;
+    EXPECT_NEAR(p.x, layout.radius, layout.roadWidth * 0.5f) << ToString(p);
+    EXPECT_GT(p.y, -0.5f);
+    EXPECT_GT(car->transform().up().y, 0.98f);
+}
+
 TEST_F(TestTrackTest, SirenPickUpGivesThePoliceBarAndTheSirenButton) {
     controller->computerCars = 0;
     Frames(2);

@@ -253,6 +253,7 @@ void Engine::Step(double realDeltaSeconds) {
         CompactUpdateList();
     }
     if (steps >= maxSteps) fixedAccumulator_ = std::min<double>(fixedAccumulator_, fixedDt);
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnFixedStepsDone();
 
     // (2) input
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnInput();
@@ -282,6 +283,11 @@ void Engine::Step(double realDeltaSeconds) {
     CompactUpdateList();
     insideFrame_ = false;
     g_current = saved;
+}
+
+float Engine::fixedStepFraction() const {
+    const double fixedDt = std::max(1e-5f, time_.fixedDeltaTime);
+    return static_cast<float>(std::clamp(fixedAccumulator_ / fixedDt, 0.0, 1.0));
 }
 
 void Engine::RunFrames(int frames, double frameSeconds) {

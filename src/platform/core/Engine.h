@@ -31,6 +31,7 @@ class Subsystem {
 public:
     virtual ~Subsystem() = default;
     virtual void OnFixedStep(float dt) {}      // after FixedUpdate: step and report contacts
+    virtual void OnFixedStepsDone() {}         // after the frame's fixed steps, before input
     virtual void OnInput() {}                  // before Update
     virtual void OnRender() {}                 // after LateUpdate
     virtual void OnFrameEnd() {}               // after deferred destroys
@@ -123,6 +124,9 @@ public:
     void SetComponentEnabled(Component& c, bool enabled);
     void ActivationChanged(GameObject& go);
     GameObject* AdoptObject(std::unique_ptr<GameObject> go);
+
+    // How far scaled time has run into the next fixed step, 0..1 (drawing between physics states).
+    float fixedStepFraction() const;
 
     // Objects that currently get callbacks each frame.
     size_t liveComponentCount() const { return updateList_.size(); }

@@ -349,10 +349,26 @@ void PhysicsWorld::OnFixedStep(float dt) {
     ++steps_;
 }
 
+void PhysicsWorld::OnFixedStepsDone() {
+    Engine* engine = Engine::Current();
+    if (!engine) return;
+    const float fraction = engine->fixedStepFraction();
+    for (Rigidbody* rb : bodies_)
+        if (rb->interpolates()) rb->ShowInterpolatedPose(fraction);
+}
+
+void PhysicsWorld::OnFrameEnd() {
+    for (Rigidbody* rb : bodies_) rb->RestorePhysicsPose();
+}
+
 void PhysicsWorld::SyncIn(float dt) {
     for (Rigidbody* rb : bodies_) {
         btRigidBody* body = rb->body_.get();
+        // Normally restored at the end of the frame; a step run outside a frame still starts here.
+        rb->RestorePhysicsPose();
         rb->SyncTransform();
+        rb->stepFromPosition_ = rb->lastPosition_;
+        rb->stepFromRotation_ = rb->lastRotation_;
         rb->preStepVelocity_ = FromBt(body->getLinearVelocity());
         rb->preStepAngularVelocity_ = FromBt(body->getAngularVelocity());
         rb->preStepCenter_ = FromBt(body->getCenterOfMassPosition());
@@ -399,13 +415,16 @@ void PhysicsWorld::SyncOut() {
     for (Rigidbody* rb : bodies_) {
         if (rb->isKinematic) continue;
         btRigidBody* body = rb->body_.get();
-        if (!body->isActive()) continue;
-        const btTransform t =
-            body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-rb->centerOfMass_));
-        Transform& tr = rb->transform();
-        tr.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
-        rb->lastPosition_ = tr.position();
-        rb->lastRotation_ = tr.rotation();
+        if (body->isActive()) {
+            const btTransform t = body->getWorldTransform() *
+                                  btTransform(btQuaternion::getIdentity(), ToBt(-rb->centerOfMass_));
+            Transform& tr = rb->transform();
+            tr.SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+            rb->lastPosition_ = tr.position();
+            rb->lastRotation_ = tr.rotation();
+        }
+        rb->stepToPosition_ = rb->lastPosition_;
+        rb->stepToRotation_ = rb->lastRotation_;
     }
 }
 

@@ -5,6 +5,8 @@
 //   3. dynamic bodies write their pose to their Transforms;
 //   4. trigger enter / stay / exit and collision enter go to the components of both sides,
 //      and each body's contact listener hears about every touching pair.
+// After the frame's last step, bodies with interpolation show a pose between their last two
+// states until the end of the frame (Rigidbody explains it).
 // Triggers and collision events need a rigid body (dynamic or kinematic) on at least one side.
 // A 32x32 layer matrix decides which layers meet; ray casts filter by a layer mask.
 
@@ -41,6 +43,8 @@ class PhysicsWorld : public Subsystem {
 
     // Subsystem.
     void OnFixedStep(float dt) override;
+    void OnFixedStepsDone() override;
+    void OnFrameEnd() override;
     void OnSceneUnloading() override;
     void OnSceneLoaded() override;
     int order() const override { return -100; }
@@ -70,6 +74,8 @@ class PhysicsWorld : public Subsystem {
 
     // Counters (tests, benchmarks, the inspector).
     size_t bodyCount() const { return bodies_.size(); }
+    // Every body in the world (in no particular order; do not add or remove bodies while looping).
+    const std::vector<Rigidbody*>& bodies() const { return bodies_; }
     size_t colliderCount() const { return colliders_.size(); }
     int64_t stepCount() const { return steps_; }
     float lastStepDt() const { return lastDt_; }

@@ -33,6 +33,11 @@ void Rigidbody::PoseFromObject(Vector3& p, Quaternion& q) const {
 
 void Rigidbody::SyncTransform() {
     if (!body_ || !world_) return;
+    if (showingInterpolated_) {
+        // The drawn pose is not a move; a move away from it is, and ends the drawing.
+        if (!hasPendingMove_ && !MovedByGame(shownPosition_, shownRotation_)) return;
+        showingInterpolated_ = false;
+    }
     Vector3 p;
     Quaternion q;
     if (hasPendingMove_) {
@@ -51,6 +56,50 @@ void Rigidbody::SyncTransform() {
     if (world_->bulletWorld()) world_->bulletWorld()->updateSingleAabb(body_.get());
     lastPosition_ = p;
     lastRotation_ = q;
+    // Nothing is drawn between where it was and where the game put it.
+    stepFromPosition_ = stepToPosition_ = p;
+    stepFromRotation_ = stepToRotation_ = q;
+}
+
+void Rigidbody::Teleport(const Vector3& p, const Quaternion& q) {
+    hasPendingMove_ = false;
+    showingInterpolated_ = false;
+    transform().SetPositionAndRotation(p, q);
+    SyncTransform();
+}
+
+bool Rigidbody::MovedByGame(const Vector3& shownPosition, const Quaternion& shownRotation) const {
+    const Transform& t = transform();
+    return t.position() != shownPosition || t.rotation() != shownRotation;
+}
+
+void Rigidbody::ShowInterpolatedPose(float fraction) {
+    if (!body_ || !world_ || !interpolates()) return;
+    // A move made since the world last wrote the pose wins: take it over as a teleport first.
+    if (hasPendingMove_ || MovedByGame(lastPosition_, lastRotation_)) SyncTransform();
+    Transform& t = transform();
+    const Vector3 p = glm::mix(stepFromPosition_, stepToPosition_, fraction);
+    const Quaternion q = glm::slerp(stepFromRotation_, stepToRotation_, fraction);
+    t.SetPositionAndRotation(p, q);
+    shownPosition_ = t.position();
+    shownRotation_ = t.rotation();
+    showingInterpolated_ = true;
+}
+
+void Rigidbody::RestorePhysicsPose() {
+    if (!showingInterpolated_) return;
+    showingInterpolated_ = false;
+    if (!body_ || !world_) return;
+    if (hasPendingMove_ || MovedByGame(shownPosition_, shownRotation_)) {
+        // Moved by the game while drawn: that is where the body goes.
+        SyncTransform();
+        return;
+    }
+    Transform& t = transform();
+    t.SetPositionAndRotation(lastPosition_, lastRotation_);
+    // Read back, so that the next step does not take a rounding difference for a move.
+    lastPosition_ = t.position();
+    lastRotation_ = t.rotation();
 }
 
 void Rigidbody::AttachCollider(Collider& c) {
@@ -340,7 +389,8 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
         .Field("angularDrag", &Rigidbody::angularDrag)
         .Field("useGravity", &Rigidbody::useGravity)
         .Field("isKinematic", &Rigidbody::isKinematic)
-        .Field("freezeRotation", &Rigidbody::freezeRotation);
+        .Field("freezeRotation", &Rigidbody::freezeRotation)
+        .Field("interpolation", &Rigidbody::interpolation);
     t.Property<Vector3>(
         "centerOfMass", [](const Rigidbody& r) { return r.centerOfMass(); },
         [](Rigidbody& r, const Vector3& v) { r.SetCenterOfMass(v); });

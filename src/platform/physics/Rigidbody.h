@@ -2,6 +2,12 @@
 // A rigid body. The solid colliders on its object and on descendants without a body of their own
 // form its shape. Dynamic bodies move their object's Transform after every physics step; kinematic
 // bodies follow their Transform (or MovePosition/MoveRotation) and push dynamic ones.
+//
+// With `interpolation` on, a dynamic body is drawn between its last two physics states: after the
+// frame's physics steps its Transform shows the pose blended by how far time has run into the next
+// step, and at the end of the frame it goes back to the physics pose, so FixedUpdate and the
+// physics step always see the body where the physics has it. A move of the Transform by the game
+// (in any callback) is a teleport: the body jumps there and nothing is drawn in between.
 
 #include <memory>
 #include <vector>
@@ -20,6 +26,8 @@ class PhysicsWorld;
 class Collider;
 
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
+
+enum class RigidbodyInterpolation { None = 0, Interpolate = 1 };
 
 // One touching pair of a body, reported every physics step to the body's contact listener.
 struct ContactReport {
@@ -50,6 +58,7 @@ class Rigidbody : public Component {
     bool useGravity = true;
     bool isKinematic = false;
     bool freezeRotation = false;
+    RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
 
     void SetMass(float m);
     void SetIsKinematic(bool k);
@@ -76,6 +85,9 @@ class Rigidbody : public Component {
     // Takes a move of the object's Transform over at once (the world does it before each step;
     // components that apply forces right after moving the object call it first).
     void SyncTransform();
+    // Moves the object and its body at once, keeping the velocity: no sweep through what lies
+    // between, and with interpolation nothing drawn between the old place and the new one.
+    void Teleport(const Vector3& p, const Quaternion& q);
     // Kinematic: the pose reached in the next step. Dynamic: a teleport.
     void MovePosition(const Vector3& p);
     void MoveRotation(const Quaternion& q);
@@ -114,6 +126,12 @@ class Rigidbody : public Component {
     void ApplyFlags();
     // Body frame (centre of mass) <-> object frame.
     void PoseFromObject(Vector3& p, Quaternion& q) const;
+    bool interpolates() const { return interpolation == RigidbodyInterpolation::Interpolate && !isKinematic; }
+    // Interpolation: show the blended pose after the fixed steps, the physics pose at frame end.
+    void ShowInterpolatedPose(float fraction);
+    void RestorePhysicsPose();
+    // The game moved the Transform away from the pose the world last gave it.
+    bool MovedByGame(const Vector3& shownPosition, const Quaternion& shownRotation) const;
 
     PhysicsWorld* world_ = nullptr;
     std::unique_ptr<btCompoundShape> compound_;
@@ -122,8 +140,14 @@ class Rigidbody : public Component {
     std::vector<Collider*> followers_;  // triggers and meshes that move with this body
     Vector3 centerOfMass_{0.f};
     Vector3 inertiaOverride_{0.f};
-    Vector3 lastPosition_{0.f};
+    Vector3 lastPosition_{0.f};  // the physics pose of the object, as last written or taken over
     Quaternion lastRotation_{1.f, 0.f, 0.f, 0.f};
+    // The object's pose before and after the last physics step (interpolation), and the pose shown.
+    Vector3 stepFromPosition_{0.f}, stepToPosition_{0.f};
+    Quaternion stepFromRotation_{1.f, 0.f, 0.f, 0.f}, stepToRotation_{1.f, 0.f, 0.f, 0.f};
+    bool showingInterpolated_ = false;
+    Vector3 shownPosition_{0.f};
+    Quaternion shownRotation_{1.f, 0.f, 0.f, 0.f};
     Vector3 preStepVelocity_{0.f};
     Vector3 preStepAngularVelocity_{0.f};
     Vector3 preStepCenter_{0.f};
