@@ -138,6 +138,10 @@ int main(int argc, char** argv) {
     // After the window and input are up, so that these handlers are the ones that answer.
     InstallStopHandlers();
     game::ConfigureScenes(engine);
+    engine::Application::SetPersistentDataPath(opt.dataDir);
+    game::ServiceOptions services;
+    services.engineClock = opt.fixedDt > 0 || !windowed;  // the frame loop below steps a fixed time
+    game::InstallServices(engine, services);
     if (!engine.scenes().LoadSceneNow(opt.scene)) return 1;
     engine::Log::Info("Boulevard " BOULEVARD_VERSION " started in scene " + engine.scenes().activeScene().name);
 

@@ -1,6 +1,12 @@
 #include "content/GameSetup.h"
 
+#include <algorithm>
+
+#include "ads/AdsDelayHost.h"
+#include "ads/Register.h"
 #include "app/Register.h"
+#include "platform/ads/HouseAdvertService.h"
+#include "platform/core/Log.h"
 #include "vehicle/RegisterSound.h"
 #include "input/RegisterMobile.h"
 #include "vehicle/RegisterBehaviour.h"
@@ -53,6 +59,7 @@ void RegisterGameTypes() {
     RegisterVehicleLightTypes();
     RegisterVehiclePhysicsTypes();
     RegisterModesTypes();
+    RegisterAdsTypes();
     engine::RegisterType<TestTrackController>("TestTrackController");
 }
 
@@ -88,6 +95,24 @@ void ConfigureScenes(engine::Engine& engine) {
             if (ref) ref->Play();
         };
     });
+}
+
+void InstallServices(engine::Engine& engine, const ServiceOptions& options) {
+    const std::string path = options.advertSettingsPath.empty()
+                                 ? engine.resources().FullPath("ads/house_adverts.json")
+                                 : options.advertSettingsPath;
+    engine::ads::HouseAdvertSettings settings = engine::ads::HouseAdvertSettings::FromFile(path);
+    if (options.fillRate >= 0) settings.fillRate = std::min(1.0, options.fillRate);
+    if (options.loadDelay >= 0) settings.loadDelay = options.loadDelay;
+    if (!options.failure.empty() && !engine::ads::HouseAdvertSettings::ParseFailure(options.failure, settings.failure))
+        engine::Log::Error("Adverts: unknown failure \"" + options.failure + "\" (none, init, load or show)");
+    engine::ads::AdvertService::SetCurrent(std::make_shared<engine::ads::HouseAdvertService>(settings, options.engineClock));
+
+    AdsDelayHost::EnsureCreated(engine);
+    if (engine::GameObject* manager = engine.resources().Load("Services/AdsManager"))
+        engine.Instantiate(*manager);
+    else
+        engine::Log::Warning("Adverts: no Services/AdsManager template; adverts are off");
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <filesystem>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -18,6 +19,7 @@ namespace engine {
 namespace {
 
 bool g_headless = false;
+std::string g_dataPath;
 int g_sleepTimeout = Application::kSystemSetting;
 
 bool StartsWithNoCase(const std::string& s, const char* prefix) {
@@ -56,10 +58,44 @@ bool Application::OpenURL(const std::string& url) {
         Log::Info("OpenURL: " + url);
         return true;
     }
+    if (!StartOpener(url, "OpenURL")) return false;
+    Log::Info("OpenURL: " + url);
+    return true;
+}
+
+bool Application::OpenFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path p(folder);
+    bool clean = !folder.empty() && folder.size() <= 4096;
+    for (unsigned char c : folder)
+        if (c < 0x20 || c == 0x7F) clean = false;
+    if (!clean || !p.is_absolute() || !fs::is_directory(p, ec)) {
+        Log::Error("OpenFolder: refused \"" + folder.substr(0, 200) + "\" (not an existing absolute folder)");
+        return false;
+    }
+    if (g_headless) {
+        Log::Info("OpenFolder: " + folder);
+        return true;
+    }
+    if (!StartOpener(folder, "OpenFolder")) return false;
+    Log::Info("OpenFolder: " + folder);
+    return true;
+}
+
+void Application::SetPersistentDataPath(const std::string& path) {
+    g_dataPath = path;
+}
+
+const std::string& Application::persistentDataPath() {
+    return g_dataPath;
+}
+
+bool Application::StartOpener(const std::string& url, const char* who) {
     // Double fork so the opener is not left as our child; the link is one argument.
     const pid_t child = fork();
     if (child < 0) {
-        Log::Error("OpenURL: cannot start the link opener");
+        Log::Error(std::string(who) + ": cannot start the link opener");
         return false;
     }
     if (child == 0) {
@@ -76,10 +112,9 @@ bool Application::OpenURL(const std::string& url) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        Log::Error("OpenURL: cannot start the link opener");
+        Log::Error(std::string(who) + ": cannot start the link opener");
         return false;
     }
-    Log::Info("OpenURL: " + url);
     return true;
 }
 

@@ -20,6 +20,16 @@ class Application {
     // True for the links OpenURL accepts.
     static bool IsOpenableUrl(const std::string& url);
 
+    // Opens a folder in the desktop's file manager (xdg-open with the folder as its one argument,
+    // never through a shell). Only an existing absolute folder is accepted; headless runs only log
+    // it. Returns whether it was handed to the opener (or logged).
+    static bool OpenFolder(const std::string& folder);
+
+    // The folder where the game keeps the player's files (the profile, screenshots); set by the
+    // executable from --data-dir. Empty means the working folder.
+    static void SetPersistentDataPath(const std::string& path);
+    static const std::string& persistentDataPath();
+
     // Asks the current engine to quit at the end of the frame.
     static void Quit();
 
@@ -31,6 +41,10 @@ class Application {
     // Headless runs (no window): links are logged instead of opened.
     static void SetHeadless(bool headless);
     static bool headless();
+
+  private:
+    // Starts xdg-open with `target` as its one argument, detached.
+    static bool StartOpener(const std::string& target, const char* who);
 };
 
 }  // namespace engine

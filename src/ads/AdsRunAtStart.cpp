@@ -1,0 +1,7 @@
+#include "ads/AdsRunAtStart.h"
+
+#include "ads/AdsManager.h"
+
+void AdsRunAtStart::Start() {
+    if (AdsManager* m = AdsManager::Instance()) m->ShowAds();
+}
