@@ -9,6 +9,11 @@ if(BOULEVARD_WERROR)
   list(APPEND BOULEVARD_WARNINGS -Werror)
 endif()
 
+if(BOULEVARD_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(BOULEVARD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

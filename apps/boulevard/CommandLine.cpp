@@ -125,6 +125,16 @@ const std::vector<Flag>& Flags() {
              o.allowedAssetDirs.push_back(v);
              return "";
          }},
+        {"--ads-settings", "FILE", "house advert settings (default assets/ads/house_adverts.json)",
+         Text(&Options::adsSettings)},
+        {"--ads-fill-rate", "F", "chance from 0 to 1 that an advert load finds one", Real(&Options::adsFillRate, 0, 1)},
+        {"--ads-load-delay", "S", "seconds an advert load takes", Real(&Options::adsLoadDelay, 0, 60)},
+        {"--ads-fail", "WHAT", "make adverts fail: none, init, load or show",
+         [](Options& o, const std::string& v) -> std::string {
+             if (v != "none" && v != "init" && v != "load" && v != "show") return "must be none, init, load or show";
+             o.adsFail = v;
+             return "";
+         }},
         {"--log-level", "LEVEL", "debug, info, warning or error (default info)",
          [](Options& o, const std::string& v) -> std::string {
              return engine::ParseLogLevel(v, o.logLevel) ? "" : "must be debug, info, warning or error";

@@ -28,6 +28,11 @@ struct Options {
     bool autoplay = false;
     // Folders outside the assets folder that asset paths may name (--allow-assets DIR).
     std::vector<std::string> allowedAssetDirs;
+    // House adverts: a settings file, and overrides to try every advert path by hand.
+    std::string adsSettings;
+    double adsFillRate = -1;   // -1: the settings file's
+    double adsLoadDelay = -1;  // -1: the settings file's
+    std::string adsFail;       // none, init, load, show; empty: the settings file's
 };
 
 struct ParseResult {

@@ -141,6 +141,10 @@ int main(int argc, char** argv) {
     engine::Application::SetPersistentDataPath(opt.dataDir);
     game::ServiceOptions services;
     services.engineClock = opt.fixedDt > 0 || !windowed;  // the frame loop below steps a fixed time
+    services.advertSettingsPath = opt.adsSettings;
+    services.fillRate = opt.adsFillRate;
+    services.loadDelay = opt.adsLoadDelay;
+    services.failure = opt.adsFail;
     game::InstallServices(engine, services);
     if (!engine.scenes().LoadSceneNow(opt.scene)) return 1;
     engine::Log::Info("Boulevard " BOULEVARD_VERSION " started in scene " + engine.scenes().activeScene().name);

@@ -9,6 +9,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/system/ScreenCapture.h"
 
 namespace adstest {
 
@@ -187,6 +189,48 @@ TEST_F(AdsFixture, AManagerSettingForAPlacementTheServiceLacksIsLoggedAndANegati
     EXPECT_TRUE(Has(log, LogLevel::Warning, "delayBetweenAds is negative"));
     ASSERT_TRUE(FramesUntil([&] { return Has(log, LogLevel::Warning, "[NimbraAds] Load failed banner: INVALID_ARGUMENT"); }, 200));
     EXPECT_TRUE(FramesUntil([&] { return m->isRewardedLoaded; }, 100));
+}
+
+}  // namespace adstest
+
+namespace adstest {
+
+// Drawn off-screen: the advert covers the whole frame, with its tag, countdown and button; the
+// picture is written to BOULEVARD_SCREENSHOT_DIR when that is set (for the docs).
+TEST_F(AdvertScreenTest, TheAdvertCoversTheFrameWithItsTagAndButton) {
+    render::RendererOptions ro;
+    ro.mode = render::RendererOptions::Mode::Offscreen;
+    ro.width = 960;
+    ro.height = 540;
+    render::RenderSystem* r = render::RenderSystem::Install(engine, ro);
+    if (!r || !r->hasGpu()) GTEST_SKIP() << "no off-screen GPU renderer here";
+    ui->SetScreenSize({960, 540});
+    AdvertScreen::Content c{"NIGHT RACES", "Three circuits through the city. Beat the grid.",
+                            Color(0.08f, 0.1f, 0.3f, 1.f), Color(0.85f, 0.3f, 0.35f, 1.f), 10.f, true};
+    AdvertScreen::Open(engine, c, [](ShowCompletionState) {});
+    Frames(3);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(r->ReadPixels(px, w, h));
+    ASSERT_EQ(w, 960);
+    auto at = [&](int x, int yFromTop) {
+        const uint8_t* p = &px[static_cast<size_t>((yFromTop * w + x) * 4)];
+        return Color(p[0], p[1], p[2], 255) / 255.f;
+    };
+    // Top of the picture is the dark blue, the bottom corners are the red blend.
+    EXPECT_LT(at(480, 5).r, 0.3f);
+    EXPECT_GT(at(480, 5).b, at(480, 5).r);
+    EXPECT_GT(at(5, 530).r, 0.5f);
+    // The yellow "AD" tag in the top-left corner.
+    const Color tag = at(30, 30);
+    EXPECT_GT(tag.r, 0.7f);
+    EXPECT_GT(tag.g, 0.6f);
+    EXPECT_LT(tag.b, 0.4f);
+    // The dark button in the bottom-right corner.
+    const Color button = at(960 - 120, 540 - 60);
+    EXPECT_LT(button.r + button.g + button.b, 0.9f);
+    if (const char* dir = std::getenv("BOULEVARD_SCREENSHOT_DIR"))
+        ScreenCapture::WritePng(std::string(dir) + "/advert-rewarded.png", px, w, h);
 }
 
 }  // namespace adstest

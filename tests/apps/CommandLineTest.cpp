@@ -56,6 +56,9 @@ TEST(CommandLineTest, BadValuesAreRefusedWithTheFlagNamedAndExitCodeTwo) {
         {{"--frames"}, "--frames needs a value (N)"},
         {{"--headless", "--data-dir"}, "--data-dir needs a value (DIR)"},
         {{"--fly"}, "unknown option --fly"},
+        {{"--ads-fill-rate", "1.5"}, "--ads-fill-rate must be a number from 0"},
+        {{"--ads-load-delay", "-1"}, "--ads-load-delay must be a number from 0"},
+        {{"--ads-fail", "always"}, "--ads-fail must be none, init, load or show"},
         {{"--server", "localhost:7777"}, "--server is not available yet"},
         {{"--server", "[::1]:7777"}, "--server is not available yet"},
         {{"--headless", "--autoplay"}, "--autoplay is not available yet"},
@@ -75,7 +78,7 @@ TEST(CommandLineTest, GoodValuesAreRead) {
     Options o;
     const auto r = Parse({"--headless", "--frames", "600", "--seconds", "2.5", "--fixed-dt", "0.016", "--width", "640",
                           "--height", "360", "--scene", "TestTrack", "--log-level", "warning", "--allow-assets",
-                          "/tmp/a", "--allow-assets", "/tmp/b"},
+                          "/tmp/a", "--allow-assets", "/tmp/b", "--ads-fill-rate", "0.25", "--ads-fail", "load"},
                          o);
     ASSERT_TRUE(r.run) << r.error;
     EXPECT_TRUE(o.headless);
@@ -87,6 +90,8 @@ TEST(CommandLineTest, GoodValuesAreRead) {
     EXPECT_EQ(o.scene, "TestTrack");
     EXPECT_EQ(o.logLevel, engine::LogLevel::Warning);
     EXPECT_EQ(o.allowedAssetDirs, (std::vector<std::string>{"/tmp/a", "/tmp/b"}));
+    EXPECT_DOUBLE_EQ(o.adsFillRate, 0.25);
+    EXPECT_EQ(o.adsFail, "load");
 }
 
 TEST(CommandLineTest, HelpListsEveryFlagAndExitsZero) {

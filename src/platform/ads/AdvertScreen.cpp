@@ -43,7 +43,7 @@ ui::Text* Label(Engine& e, GameObject* parent, const std::string& name, const st
 
 // The advert's picture: a vertical blend of its two colours with a road running into the distance.
 std::shared_ptr<render::Texture> Picture(const AdvertScreen::Content& c) {
-    const int w = 256, h = 144;
+    const int w = 480, h = 270;
     std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
     for (int y = 0; y < h; ++y) {
         const float t = static_cast<float>(y) / (h - 1);  // 0 at the top row
@@ -88,6 +88,9 @@ AdvertScreen* AdvertScreen::Open(Engine& e, const Content& content, Closed close
 
     Label(e, root, "Title", content.title, 64, {0.f, 0.5f}, {1.f, 0.5f}, {0.f, 120.f}, {-80.f, 90.f});
     Label(e, root, "Line", content.line, 30, {0.f, 0.5f}, {1.f, 0.5f}, {0.f, 50.f}, {-80.f, 50.f});
+    if (content.rewarded)
+        Label(e, root, "Hint", "Watch to the end for your reward", 24, {0.f, 0.f}, {0.f, 0.f}, {260.f, 60.f},
+              {460.f, 40.f});
 
     GameObject* tag = Element(e, "Tag", root, {0.f, 1.f}, {0.f, 1.f}, {50.f, -32.f}, {64.f, 36.f});
     auto* tagBack = tag->AddComponent<ui::Image>();
