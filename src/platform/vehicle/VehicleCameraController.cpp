@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace engine {
@@ -27,6 +28,7 @@ void VehicleCameraController::NextCameraMode() {
 void VehicleCameraController::SetTarget(Transform* t) {
     target = t;
     placed_ = false;
+    clearDistance_ = -1;
 }
 
 void VehicleCameraController::Snap() {
@@ -45,13 +47,17 @@ void VehicleCameraController::Place(float dt, bool snap) {
     const Vector3 tp = tgt->position();
     placed_ = true;
     if (mode == Driver) {
-        self.SetPositionAndRotation(tgt->TransformPoint(driverOffset), tgt->rotation());
+        Transform* eye = driverEyeName.empty() ? nullptr : tgt->Find(driverEyeName);
+        if (eye)
+            self.SetPositionAndRotation(eye->position(), eye->rotation());
+        else
+            self.SetPositionAndRotation(tgt->TransformPoint(driverOffset), tgt->rotation());
         return;
     }
     const Vector3 look = tp + Vector3(0, lookHeight, 0);
     if (mode == Orbit) {
         const Quaternion q = Euler(orbitPitch, orbitYaw + tgt->eulerAngles().y, 0);
-        const Vector3 pos = look - (q * Vector3(0, 0, 1)) * orbitDistance;
+        const Vector3 pos = KeepOut(look, look - (q * Vector3(0, 0, 1)) * orbitDistance, dt, snap);
         self.SetPositionAndRotation(pos, LookRotation(look - pos));
         return;
     }
@@ -77,9 +83,43 @@ void VehicleCameraController::Place(float dt, bool snap) {
     Vector3 pos = ideal;
     if (!snap && dt > 0) {
         const float k = 1.f - std::exp(-dt / std::max(1e-3f, positionSmoothTime));
-        pos = self.position() + (ideal - self.position()) * k;
+        pos = free_ + (ideal - free_) * k;
     }
+    free_ = pos;
+    pos = KeepOut(look, pos, dt, snap);
     self.SetPositionAndRotation(pos, LookRotation(look - pos));
+}
+
+Vector3 VehicleCameraController::KeepOut(const Vector3& look, const Vector3& wanted, float dt, bool snap) {
+    PhysicsWorld* world = keepOut ? engine().GetSubsystem<PhysicsWorld>() : nullptr;
+    const Vector3 way = wanted - look;
+    const float full = glm::length(way);
+    if (!world || full < 1e-3f) {
+        clearDistance_ = -1;
+        return wanted;
+    }
+    const Vector3 dir = way / full;
+    const Rigidbody* own = target ? target->gameObject().GetComponent<Rigidbody>() : nullptr;
+    // Four rays round the middle one stand in for the camera's own size.
+    const Vector3 side = glm::length(glm::cross(dir, Vector3(0, 1, 0))) > 1e-3f
+                             ? glm::normalize(glm::cross(dir, Vector3(0, 1, 0)))
+                             : Vector3(1, 0, 0);
+    const Vector3 up = glm::cross(side, dir);
+    const float r = std::max(0.f, keepOutRadius);
+    const Vector3 offsets[5] = {Vector3(0), side * r, -side * r, up * r, -up * r};
+    float allowed = full;
+    for (const Vector3& o : offsets) {
+        RaycastHit hit;
+        if (world->Raycast(look + o, dir, hit, full + r, keepOutLayers, QueryTriggerInteraction::Ignore, own))
+            allowed = std::min(allowed, std::max(0.f, hit.distance - r));
+    }
+    if (snap || dt <= 0 || clearDistance_ < 0 || allowed <= clearDistance_) {
+        clearDistance_ = allowed;  // in at once
+    } else {
+        const float k = 1.f - std::exp(-dt / std::max(1e-3f, keepOutReturnTime));
+        clearDistance_ += (allowed - clearDistance_) * k;
+    }
+    return look + dir * std::min(clearDistance_, full);
 }
 
 void VehicleCameraController::Reflect(TypeBuilder<VehicleCameraController>& t) {
@@ -93,7 +133,12 @@ void VehicleCameraController::Reflect(TypeBuilder<VehicleCameraController>& t) {
         .Field("positionSmoothTime", &VehicleCameraController::positionSmoothTime)
         .Field("headingSmoothTime", &VehicleCameraController::headingSmoothTime)
         .Field("driverOffset", &VehicleCameraController::driverOffset)
-        .Field("orbitDistance", &VehicleCameraController::orbitDistance);
+        .Field("orbitDistance", &VehicleCameraController::orbitDistance)
+        .Field("keepOut", &VehicleCameraController::keepOut)
+        .Field("keepOutRadius", &VehicleCameraController::keepOutRadius)
+        .Field("keepOutReturnTime", &VehicleCameraController::keepOutReturnTime)
+        .Field("keepOutLayers", &VehicleCameraController::keepOutLayers)
+        .Field("driverEyeName", &VehicleCameraController::driverEyeName);
 }
 
 }  // namespace engine

@@ -232,6 +232,56 @@ TEST_F(CarFixture, ChaseCameraKeepsTheCarInViewWithoutShakingAndModesCycle) {
     EXPECT_EQ(cam->cameraMode(), VehicleCameraController::Chase);
 }
 
+// Whatever stands behind the car, the chase camera ends up in front of it with nothing solid between
+// it and the car, and moves back out without a jump once the way is clear.
+TEST_F(CarFixture, ChaseCameraKeepsOutOfWallsAndCarsBehindTheTarget) {
+    struct Case {
+        const char* what;
+        bool wall;     // a wall 3 m behind, or else a parked car 4.5 m behind
+    };
+    for (const Case c : {Case{"wall", true}, Case{"parked car", false}}) {
+        SCOPED_TRACE(c.what);
+        GameObject* blocker = nullptr;
+        if (c.wall) {
+            blocker = Ground("Wall", {0, 1.5f, -3.f}, {12, 3, 0.4f}, PhysicMaterial::Asphalt());
+        } else {
+            blocker = BuildVehicle(engine, VehicleSpec{}, "Parked", {0, 0.05f, -4.5f});
+        }
+        GameObject* camObj = engine.CreateGameObject("Camera");
+        auto* cam = camObj->AddComponent<VehicleCameraController>();
+        cam->SetTarget(&car->transform());
+        cam->Snap();
+        Run(0.5f);
+        const Vector3 look = car->transform().position() + Vector3(0, cam->lookHeight, 0);
+        const Vector3 p = camObj->transform().position();
+        const float d = glm::distance(p, look);
+        EXPECT_GT(d, 0.5f);
+        EXPECT_LT(d, 4.5f);  // well short of the 6.3 m it would keep in the open
+        // Nothing solid between the camera (with its margin) and the car.
+        RaycastHit hit;
+        const Vector3 dir = glm::normalize(p - look);
+        EXPECT_FALSE(PhysicsWorld::Get(engine).Raycast(look, dir, hit, d + 0.3f, kAllLayers,
+                                                       QueryTriggerInteraction::Ignore,
+                                                       car->GetComponent<Rigidbody>()))
+            << "hit " << hit.collider->gameObject().name() << " at " << hit.distance << " of " << d;
+        // The way clears: back out to the full distance, a little each frame.
+        engine.Destroy(blocker);
+        Vector3 last = camObj->transform().position();
+        float biggestStep = 0;
+        for (int i = 0; i < 100; ++i) {
+            engine.Step(0.02f);
+            const Vector3 now = camObj->transform().position();
+            biggestStep = std::max(biggestStep, glm::distance(now, last));
+            last = now;
+        }
+        EXPECT_NEAR(glm::distance(last, car->transform().position() + Vector3(0, cam->lookHeight, 0)),
+                    std::sqrt(6.f * 6.f + 1.f), 0.2f);
+        EXPECT_LT(biggestStep, 0.6f);
+        engine.Destroy(camObj);
+        engine.Step(0.02f);
+    }
+}
+
 }  // namespace
 
 namespace {
