@@ -150,6 +150,169 @@ std::shared_ptr<Mesh> BoxAt(const Vector3& size, const Vector3& centre) {
     return Primitives::Box(size, centre);
 }
 
+constexpr float kSideWall = 0.05f;  // thickness of the body's side walls along the cabin
+
+struct CabinSpan {
+    float rear, front;
+};
+
+// From the rear window's foot (or the tail piece) to the windscreen's foot (or the nose piece).
+CabinSpan CabinSpanOf(const CarDimensions& d, float windscreenFoot, float archR) {
+    const float rear = d.rearAxleZ() - d.rearOverhang();
+    float glassRear = 0;
+    switch (d.style) {
+        case BodyStyle::Saloon: glassRear = rear + d.bootLength; break;
+        case BodyStyle::Coupe: glassRear = rear + d.bootLength * 0.8f; break;
+        case BodyStyle::Hatchback: glassRear = rear + 0.08f; break;
+        case BodyStyle::Pickup: glassRear = windscreenFoot - 1.45f; break;
+    }
+    return {std::max(glassRear, d.rearAxleZ() - archR), std::min(windscreenFoot, d.frontAxleZ() + archR)};
+}
+
+void AddBox(Mesh& m, const Vector3& size, const Vector3& centre, const engine::Color& c) {
+    Primitives::Append(m, *Primitives::Box(size, centre), engine::Matrix4(1.f), c);
+}
+
+void AddBeam(Mesh& m, const Vector3& a, const Vector3& b, float width, float depth, const engine::Color& c) {
+    Mesh beam;
+    AppendBeam(beam, a, b, width, depth);
+    Primitives::Append(m, beam, engine::Matrix4(1.f), c);
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> BuildSteeringWheelMesh(float radius) {
+    const engine::Color rim(0.06f, 0.06f, 0.065f, 1), metal(0.45f, 0.46f, 0.5f, 1), hub(0.12f, 0.12f, 0.13f, 1);
+    auto m = std::make_shared<Mesh>();
+    // The rim: a ring of short beams.
+    const int segments = 20;
+    const float thick = radius * 0.16f;
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = glm::two_pi<float>() * i / segments, a1 = glm::two_pi<float>() * (i + 1) / segments;
+        AddBeam(*m, Vector3(std::cos(a0) * radius, std::sin(a0) * radius, 0),
+                Vector3(std::cos(a1) * radius, std::sin(a1) * radius, 0), thick, thick, rim);
+    }
+    // Three spokes (left, right, down) from the hub to the rim, set a little towards the column.
+    for (float deg : {0.f, 180.f, 270.f}) {
+        const float a = glm::radians(deg);
+        AddBeam(*m, Vector3(std::cos(a) * radius * 0.25f, std::sin(a) * radius * 0.25f, 0.02f),
+                Vector3(std::cos(a) * radius * 0.95f, std::sin(a) * radius * 0.95f, 0), radius * 0.22f,
+                radius * 0.06f, metal);
+    }
+    // The hub, and the column running forward from it.
+    const engine::Matrix4 alongZ = glm::rotate(engine::Matrix4(1.f), glm::half_pi<float>(), Vector3(1, 0, 0));
+    Primitives::Append(*m, *Primitives::Cylinder(radius * 0.3f, 0.06f, 12, true),
+                       glm::translate(engine::Matrix4(1.f), Vector3(0, 0, 0.01f)) * alongZ, hub);
+    AddBeam(*m, Vector3(0, 0, 0.04f), Vector3(0, 0, 0.3f), 0.05f, 0.05f, hub);
+    m->RecalculateBounds();
+    return m;
+}
+
+namespace {
+
+// Dashboard with instruments, seats, door panels, floor, bulkheads, console and mirrors.
+std::shared_ptr<Mesh> BuildCabin(const CarDimensions& d, const CarBody& body, float windscreenFoot,
+                                 float roofFront, float archR, float archTop[2]) {
+    using engine::Color;
+    const Color dash(0.11f, 0.11f, 0.12f, 1), fabric(0.24f, 0.22f, 0.21f, 1), panel(0.2f, 0.19f, 0.19f, 1),
+        carpet(0.09f, 0.09f, 0.1f, 1), dial(0.85f, 0.86f, 0.82f, 1), mirror(0.62f, 0.68f, 0.74f, 1);
+    auto m = std::make_shared<Mesh>();
+    const float halfW = d.width * 0.5f, belt = d.beltline, bottom = d.groundClearance, roof = d.height;
+    const float inner = halfW - kSideWall - 0.01f;  // inside face of the walls
+    const float rear = body.cabinRear, front = body.cabinFront;
+    const Vector3 eye = body.driverEye;
+    // Floor and the bulkheads at either end.
+    AddBox(*m, Vector3(2.f * inner, 0.06f, front - rear), Vector3(0, bottom + 0.03f, (front + rear) * 0.5f),
+           carpet);
+    AddBox(*m, Vector3(2.f * inner, belt - bottom + 0.02f, 0.05f), Vector3(0, (belt + bottom) * 0.5f, rear + 0.025f),
+           panel);
+    AddBox(*m, Vector3(2.f * inner, belt - bottom, 0.05f), Vector3(0, (belt + bottom) * 0.5f, front - 0.025f),
+           carpet);
+    // Door panels with an arm rest, on both sides.
+    for (float side : {-1.f, 1.f}) {
+        AddBox(*m, Vector3(0.03f, belt - bottom - 0.08f, front - rear - 0.1f),
+               Vector3(side * (inner - 0.015f), (belt + bottom) * 0.5f + 0.04f, (front + rear) * 0.5f), panel);
+        AddBox(*m, Vector3(0.07f, 0.04f, 0.5f), Vector3(side * (inner - 0.05f), belt - 0.2f, eye.z + 0.15f), dash);
+    }
+    // Wheel housings where a wheel sits under the cabin.
+    const float axles[2] = {d.frontAxleZ(), d.rearAxleZ()};
+    for (int a = 0; a < 2; ++a) {
+        if (axles[a] + archR < rear || axles[a] - archR > front) continue;
+        // A shell round the tyre: inner wall, top, and the walls before and behind it.
+        const float x0 = d.track * 0.5f - d.wheelWidth * 0.5f - 0.05f, top = archTop[a] + 0.03f;
+        const float h = top - bottom, z = axles[a], len = 2.f * archR + 0.04f;
+        for (float side : {-1.f, 1.f}) {
+            AddBox(*m, Vector3(0.03f, h, len), Vector3(side * (x0 - 0.015f), bottom + h * 0.5f, z), panel);
+            AddBox(*m, Vector3(inner - x0, 0.03f, len), Vector3(side * (inner + x0) * 0.5f, top - 0.015f, z), panel);
+            for (float end : {-1.f, 1.f})
+                AddBox(*m, Vector3(inner - x0, h, 0.03f),
+                       Vector3(side * (inner + x0) * 0.5f, bottom + h * 0.5f, z + end * (len * 0.5f - 0.015f)), panel);
+        }
+    }
+    // The dashboard: a wedge across the car under the windscreen, and the instrument hood in front
+    // of the driver with two dials.
+    {
+        const float wf = windscreenFoot;
+        std::vector<Vector2> profile = {{wf + 0.05f, belt - 0.32f}, {wf + 0.05f, belt + 0.02f},
+                                        {wf - 0.38f, belt + 0.07f}, {wf - 0.45f, belt - 0.04f},
+                                        {wf - 0.36f, belt - 0.32f}};
+        Primitives::Append(*m, *ExtrudeProfile(CounterClockwise(profile), inner, inner, belt - 0.32f, belt + 0.07f),
+                           engine::Matrix4(1.f), dash);
+        AddBox(*m, Vector3(0.38f, 0.04f, 0.16f), Vector3(eye.x, belt + 0.1f, wf - 0.36f), dash);
+        const engine::Matrix4 faceDriver = glm::rotate(engine::Matrix4(1.f), glm::half_pi<float>(), Vector3(1, 0, 0));
+        for (float dx : {-0.09f, 0.09f})
+            Primitives::Append(*m, *Primitives::Cylinder(0.065f, 0.01f, 16, true),
+                               glm::translate(engine::Matrix4(1.f), Vector3(eye.x + dx, belt + 0.02f, wf - 0.4f)) *
+                                   faceDriver,
+                               dial);
+        // The centre console with the gear lever.
+        const float consoleRear = eye.z - 0.2f;
+        AddBox(*m, Vector3(0.24f, belt - 0.3f - bottom, wf - 0.4f - consoleRear),
+               Vector3(0, (belt - 0.3f + bottom) * 0.5f, (wf - 0.4f + consoleRear) * 0.5f), dash);
+        const Vector3 lever(0, belt - 0.3f, eye.z + 0.35f);
+        AddBeam(*m, lever, lever + Vector3(0, 0.16f, -0.03f), 0.025f, 0.025f, dash);
+        AddBox(*m, Vector3(0.05f, 0.05f, 0.05f), lever + Vector3(0, 0.18f, -0.035f), mirror);
+    }
+    // Front seats: cushion, leaning backrest and headrest, the driver's behind the wheel.
+    const float cushionY = std::max(bottom + 0.18f, eye.y - 0.74f);
+    auto seat = [&](float x, float z, float width) {
+        AddBox(*m, Vector3(width, 0.12f, 0.48f), Vector3(x, cushionY, z + 0.12f), fabric);
+        AddBox(*m, Vector3(width * 0.7f, cushionY - bottom - 0.06f, 0.36f),
+               Vector3(x, (cushionY + bottom) * 0.5f, z + 0.12f), carpet);
+        const Vector3 hip(x, cushionY + 0.04f, z - 0.12f), shoulder(x, eye.y - 0.14f, z - 0.24f);
+        AddBeam(*m, hip, shoulder, width, 0.12f, fabric);
+        AddBox(*m, Vector3(width * 0.55f, 0.17f, 0.09f), shoulder + Vector3(0, 0.2f, -0.03f), fabric);
+        AddBeam(*m, shoulder + Vector3(-0.06f, 0.05f, 0), shoulder + Vector3(-0.06f, 0.12f, -0.02f), 0.015f, 0.015f, dash);
+        AddBeam(*m, shoulder + Vector3(0.06f, 0.05f, 0), shoulder + Vector3(0.06f, 0.12f, -0.02f), 0.015f, 0.015f, dash);
+    };
+    const float seatWidth = std::min(0.5f, inner - 0.16f);
+    seat(eye.x, eye.z, seatWidth);
+    seat(-eye.x, eye.z, seatWidth);
+    // A rear bench where the cabin is long enough for one.
+    const float benchZ = eye.z - 0.85f;
+    if (d.style != BodyStyle::Pickup && benchZ - 0.3f > rear) {
+        const float bench = 2.f * (d.track * 0.5f - d.wheelWidth * 0.5f - 0.07f);
+        const Vector3 hip(0, cushionY + 0.06f, benchZ - 0.12f), shoulder(0, eye.y - 0.16f, benchZ - 0.26f);
+        AddBox(*m, Vector3(bench, cushionY - bottom + 0.06f, 0.46f), Vector3(0, (cushionY + bottom) * 0.5f + 0.03f, benchZ + 0.1f),
+               fabric);
+        AddBeam(*m, hip, shoulder, bench, 0.12f, fabric);
+        for (float x : {-bench * 0.3f, bench * 0.3f})
+            AddBox(*m, Vector3(0.24f, 0.15f, 0.08f), Vector3(x, shoulder.y + 0.18f, shoulder.z - 0.03f), fabric);
+    }
+    // The interior mirror under the roof's front edge, and glass in the door mirrors.
+    {
+        const Vector3 c(0, roof - 0.12f, roofFront - 0.04f);
+        AddBeam(*m, c + Vector3(0, 0.03f, 0.02f), Vector3(0, roof - 0.01f, roofFront + 0.02f), 0.02f, 0.02f, dash);
+        AddBox(*m, Vector3(0.24f, 0.065f, 0.03f), c, dash);
+        AddBox(*m, Vector3(0.21f, 0.045f, 0.01f), c - Vector3(0, 0, 0.018f), mirror);
+        for (float side : {-1.f, 1.f})
+            AddBox(*m, Vector3(0.13f, 0.07f, 0.01f), Vector3(side * (halfW + 0.05f), belt + 0.09f, windscreenFoot - 0.22f),
+                   mirror);
+    }
+    m->RecalculateBounds();
+    return m;
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> BuildWheelMesh(float radius, float width, bool rim) {
@@ -205,10 +368,29 @@ CarBody BuildCarBody(const CarDimensions& d) {
                                                  d.rearOverhang() - 0.12f, d.wheelbase * 0.5f - 0.1f}));
     const float archY = d.wheelRadius;
     auto paint = std::make_shared<Mesh>();
+    // The cabin is hollow: between its bulkheads the lower body is two side walls, not a block.
+    const CabinSpan span = CabinSpanOf(d, windscreenFoot, archR);
+    body.cabinRear = span.rear;
+    body.cabinFront = span.front;
     auto addPiece = [&](std::vector<Vector2> profile) {
-        Primitives::Append(
-            *paint, *ExtrudeProfile(CounterClockwise(std::move(profile)), halfW, halfW - 0.05f, bottom, belt),
-            engine::Matrix4(1.f));
+        float zMin = profile[0].x, zMax = profile[0].x;
+        for (const Vector2& q : profile) zMin = std::min(zMin, q.x), zMax = std::max(zMax, q.x);
+        const float zMid = (zMin + zMax) * 0.5f;
+        profile = CounterClockwise(std::move(profile));
+        if (zMid <= span.rear || zMid >= span.front) {
+            Primitives::Append(*paint, *ExtrudeProfile(profile, halfW, halfW - 0.05f, bottom, belt),
+                               engine::Matrix4(1.f));
+            return;
+        }
+        // A wall kSideWall thick whose outside keeps the panel's taper (0.05 m in over its height).
+        const float lean = 0.05f / std::max(0.05f, belt - bottom);
+        auto slab = ExtrudeProfile(profile, kSideWall * 0.5f, kSideWall * 0.5f, bottom, belt);
+        for (float side : {-1.f, 1.f}) {
+            engine::Matrix4 m(1.f);
+            m[1][0] = -side * lean;
+            m[3][0] = side * (halfW - kSideWall * 0.5f) + side * lean * bottom;
+            Primitives::Append(*paint, *slab, m);
+        }
     };
     auto topRun = [&](float z0, float z1, std::vector<Vector2>& out) {
         // Top points from z0 to z1 (either direction), with the bends of the top line in between.
@@ -359,8 +541,9 @@ CarBody BuildCarBody(const CarDimensions& d) {
                Vector3(side * (halfW + 0.005f), bottom + 0.06f, (axles[0] + axles[1]) * 0.5f));
     for (int a = 0; a < 2; ++a) {
         const float axle = axles[a];
-        // The well behind the wheels, so that the opening does not look into an empty body.
-        addBox(
+        // The well behind the wheels, so that the opening does not look into an empty body (under the
+        // cabin the housings inside it do that).
+        if (axle + archR < span.rear || axle - archR > span.front) addBox(
             *trim,
             Vector3(std::max(0.2f, d.track - d.wheelWidth - 0.06f), archTop[a] - bottom + 0.02f, 2.f * archR),
             Vector3(0, (archTop[a] + bottom) * 0.5f, axle));
@@ -427,7 +610,14 @@ CarBody BuildCarBody(const CarDimensions& d) {
 
     body.roofCentre = Vector3(0, roof + 0.035f, (roofFront + roofRear) * 0.5f);
     body.driverEye = Vector3(-d.track * 0.22f, belt + (roof - belt) * 0.55f, roofFront - 0.35f);
-    body.steeringWheel = Vector3(-d.track * 0.22f, belt + 0.05f, windscreenFoot - 0.4f);
+    // The wheel sits between the driver and the instruments, its top leaning 25° towards the
+    // windscreen, low enough that the dials show over its rim.
+    body.steeringWheelRadius = 0.18f;
+    body.steeringWheel = Vector3(body.driverEye.x, belt - 0.01f, std::min(windscreenFoot - 0.55f, body.driverEye.z + 0.45f));
+    body.steeringWheelRotation = glm::angleAxis(glm::radians(25.f), Vector3(1, 0, 0));
+    body.steeringWheelMesh = BuildSteeringWheelMesh(body.steeringWheelRadius);
+    body.parts.push_back({"Cabin", BodyPartRole::Interior,
+                          BuildCabin(d, body, windscreenFoot, roofFront, archR, archTop)});
     return body;
 }
 

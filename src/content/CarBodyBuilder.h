@@ -1,8 +1,10 @@
 #pragma once
 // Low-poly car bodies generated from a car's dimensions: the painted body with bonnet, cabin and
 // boot (or a pick-up bed) and open wheel arches, glass, bumpers, grille, wheel wells, mirrors,
-// and the lamp lenses. Each part is its own
-// mesh so that the car factory can give it its own material (paint, glass, trim, lamps).
+// and the lamp lenses, and a cabin to sit in: dashboard with instruments, seats with headrests,
+// door panels, floor, centre console, interior mirror and a steering wheel with rim, spokes and hub.
+// Each part is its own mesh so that the car factory can give it its own material (paint, glass,
+// trim, lamps); the cabin's parts carry their colours per vertex on one interior material.
 //
 // Car space: x to the right, y up, z forward; y = 0 is the ground under the wheels, z = 0 the
 // middle of the wheelbase.
@@ -51,6 +53,7 @@ enum class BodyPartRole {
     TurnLeft,  // front and rear lenses of one side
     TurnRight,
     Plate,  // number-plate backings (front and rear)
+    Interior,  // the cabin: coloured per vertex
 };
 
 struct BodyPart {
@@ -66,10 +69,20 @@ struct CarBody {
     engine::Vector3 frontPlate{0.f}, rearPlate{0.f};
     engine::Vector3 roofCentre{0.f};
     engine::Vector3 driverEye{0.f};
-    engine::Vector3 steeringWheel{0.f};
+    engine::Vector3 steeringWheel{0.f};  // centre of the wheel's hub
+    // The wheel's own mesh (rim in its x-y plane, facing the driver along -z) and how it sits at
+    // `steeringWheel`, so that it can turn about its column.
+    std::shared_ptr<engine::render::Mesh> steeringWheelMesh;
+    engine::Quaternion steeringWheelRotation{1.f, 0.f, 0.f, 0.f};
+    float steeringWheelRadius = 0.19f;
+    // The part of the cabin between the bulkheads, car space z (rear, front).
+    float cabinRear = 0, cabinFront = 0;
 };
 
 CarBody BuildCarBody(const CarDimensions& d);
+
+// A steering wheel: rim, three spokes, hub and a stub of column (towards +z), centred on the origin.
+std::shared_ptr<engine::render::Mesh> BuildSteeringWheelMesh(float radius);
 
 // A wheel: tyre with a rim, axis along x, centred on the origin.
 std::shared_ptr<engine::render::Mesh> BuildWheelMesh(float radius, float width, bool rim);

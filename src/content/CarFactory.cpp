@@ -180,6 +180,7 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
     auto glassMat =
         MakeMaterial("Glass", Color(0.08f, 0.1f, 0.13f, 0.75f), 0.95f, 0.1f, "Standard/Transparent");
     auto trimMat = MakeMaterial("Trim", Color(0.05f, 0.05f, 0.055f, 1), 0.3f, 0.f);
+    auto interiorMat = MakeMaterial("Interior", Color(1.f), 0.15f, 0.f);  // colours per vertex
     auto plateMat = MakeMaterial("Plate", Color(0.95f, 0.95f, 0.92f, 1), 0.4f, 0.f);
     auto headOff = MakeMaterial("Lens", Color(0.75f, 0.76f, 0.72f, 1), 0.95f, 0.2f);
     auto brakeOff = MakeMaterial("BrakeLens", Color(0.35f, 0.03f, 0.03f, 1), 0.9f, 0.f);
@@ -197,6 +198,9 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
                 break;
             case BodyPartRole::Trim:
                 m = trimMat;
+                break;
+            case BodyPartRole::Interior:
+                m = interiorMat;
                 break;
             case BodyPartRole::Headlamp:
                 m = headOff;
@@ -327,18 +331,23 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
     }
     applyVehicle();  // and explicit springs or brakes win over the computed ones
 
-    // The driver's hands on the wheel.
+    // The steering wheel, the driver's hands on it (the hands option shows or hides them), and where
+    // the driver's eye is (the driver camera's place).
     {
-        GameObject* hands = e.CreateGameObject("Hands", &root->transform());
-        hands->transform().SetLocalPosition(body.steeringWheel);
+        GameObject* wheel = Part(e, root, "SteeringWheel", body.steeringWheelMesh, interiorMat);
+        wheel->transform().SetLocalPosition(body.steeringWheel);
+        wheel->transform().SetLocalRotation(body.steeringWheelRotation);
+        GameObject* hands = e.CreateGameObject("Hands", &wheel->transform());
         auto skin = MakeMaterial("Skin", Color(0.86f, 0.66f, 0.52f, 1), 0.3f, 0.f);
-        Part(e, hands, "SteeringWheel", Primitives::Cylinder(0.19f, 0.03f, 16, true), trimMat)
-            ->transform()
-            .SetLocalEulerAngles(Vector3(-65, 0, 0));
-        for (float x : {-0.17f, 0.17f})
-            Part(e, hands, x < 0 ? "Left" : "Right", Primitives::Sphere(0.05f, 8, 6), skin)
+        const float r = body.steeringWheelRadius;
+        for (float x : {-1.f, 1.f})  // at ten to two
+            Part(e, hands, x < 0 ? "Left" : "Right", Primitives::Sphere(0.035f, 8, 6), skin)
                 ->transform()
-                .SetLocalPosition(Vector3(x, 0.05f, -0.02f));
+                .SetLocalPosition(Vector3(x * r * 0.87f, r * 0.5f, -0.02f));
+        GameObject* eye = e.CreateGameObject("DriverEye", &root->transform());
+        eye->transform().SetLocalPosition(body.driverEye);
+        // Looking ahead and a little down, over the wheel at the road.
+        eye->transform().SetLocalEulerAngles(Vector3(9, 0, 0));
     }
 
     // Number plates: a backing with the text just in front of it, readable from outside the car

@@ -63,7 +63,7 @@ GameObject* Place(Engine& e, GameObject* parent, const std::string& name, std::s
 struct Palette {
     std::vector<MaterialPtr> facades;
     MaterialPtr asphalt, paving, kerb, marking, roof, metal, darkMetal, bulb, lampCone, trunk, leaves, grass;
-    MaterialPtr paintRed, paintWhite, glass, trim, headlamp, brakeLamp, turnLamp, plate, tyre, rim;
+    MaterialPtr paintRed, paintWhite, glass, trim, interior, headlamp, brakeLamp, turnLamp, plate, tyre, rim;
     MaterialPtr barRedOn, barRedOff, barBlueOn, barBlueOff, screenFrame;
 };
 
@@ -106,6 +106,7 @@ Palette MakePalette(Engine& e) {
     p.paintWhite = Lit("PolicePaint", Color(0.9f, 0.91f, 0.93f, 1), 0.8f, 0.2f);
     p.glass = Lit("Glass", Color(0.06f, 0.08f, 0.1f, 1), 0.95f, 0.1f);
     p.trim = Lit("Trim", Color(0.07f, 0.07f, 0.08f, 1), 0.3f);
+    p.interior = Lit("Interior", Color(1.f), 0.15f);  // the cabin's colours are per vertex
     p.headlamp = Lit("Headlamp", Color(0.9f, 0.9f, 0.85f, 1), 0.9f);
     p.headlamp->SetColor("_EmissionColor", Color(0.25f, 0.25f, 0.22f, 1));
     p.brakeLamp = Lit("BrakeLamp", Color(0.55f, 0.02f, 0.02f, 1), 0.9f);
@@ -236,6 +237,9 @@ void BuildCar(Engine& e, GameObject* root, const Palette& p, const std::string& 
                 break;
             case BodyPartRole::Trim:
                 m = p.trim;
+                break;
+            case BodyPartRole::Interior:
+                m = p.interior;
                 break;
             case BodyPartRole::Headlamp:
                 m = p.headlamp;

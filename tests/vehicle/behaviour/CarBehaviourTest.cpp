@@ -36,7 +36,7 @@ TEST_F(CarTest, EveryCarIsWiredToItsOwnParts) {
         EXPECT_EQ(cb->stopLight.get(), PartOf(car, "StopLight"));
         EXPECT_EQ(cb->frontLights.get(), PartOf(car, "FrontLights"));
         EXPECT_EQ(cb->blinkerObj.get(), PartOf(car, "PoliceBar"));
-        EXPECT_EQ(cb->hands.get(), PartOf(car, "Hands"));
+        EXPECT_EQ(cb->hands.get(), PartOf(car, "SteeringWheel/Hands"));  // the hands hold the wheel
         ASSERT_NE(cb->blinkerObj, nullptr);
         EXPECT_NE(cb->blinkerObj->GetComponent<Blinker>(), nullptr)
             << "the light bar flashes through its Blinker";
