@@ -260,4 +260,41 @@ TEST_F(LifecycleTest, UnknownScenesAreLoggedAndIgnored) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Scene 'Nowhere' couldn't be loaded because it is not in the build list"));
 }
 
+TEST_F(LifecycleTest, IndicesOutsideTheBuildListLoadNothingByEveryWay) {
+    engine.scenes().SetBuildList({{"A", ""}, {"B", ""}});
+    int built = 0;
+    for (const char* n : {"A", "B"})
+        engine.scenes().RegisterBuilder(n, [&built, n](Engine& e, const Json&) {
+            ++built;
+            e.CreateGameObject(std::string("In") + n);
+        });
+    ASSERT_TRUE(engine.scenes().LoadSceneNow("B"));
+    built = 0;
+
+    struct Way {
+        const char* name;
+        std::function<bool(int)> load;  // false when the call itself refused
+    };
+    const std::vector<Way> ways = {
+        {"by index", [&](int i) { engine.scenes().LoadScene(i); return engine.scenes().loadPending(); }},
+        {"asynchronously", [&](int i) { return engine.scenes().LoadSceneAsync(i) != nullptr; }},
+        {"by a name that is a number", [&](int i) { return engine.scenes().LoadSceneNow(std::to_string(i)); }},
+    };
+    for (int index : {-1, 2, 3}) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + ", index " + std::to_string(index));
+            ScopedLogCapture log;
+            EXPECT_FALSE(way.load(index));
+            Frame();
+            Frame();
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "Cannot load scene: invalid scene index " +
+                                                          std::to_string(index) + " (the build list has 2 scenes)"));
+            EXPECT_EQ(built, 0) << "nothing was loaded";
+            EXPECT_EQ(engine.scenes().activeScene().name, "B");
+            EXPECT_EQ(engine.scenes().activeScene().buildIndex, 1);
+            EXPECT_NE(engine.Find("InB"), nullptr) << "the active scene's objects stay";
+        }
+    }
+}
+
 }  // namespace

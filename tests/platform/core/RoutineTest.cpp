@@ -1,6 +1,9 @@
 // Frame-stepped routines: the wait kinds, time scales, and stopping with their object.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Engine.h"
 
 using namespace engine;
@@ -139,6 +142,38 @@ TEST_F(RoutineTest, StopRoutineById) {
     host->StopRoutine(id);
     engine.Step(0.01);
     EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(RoutineTest, RoutinesOnOneHostResumeInStartOrderAndOneStartedInsideWaitsForTheNextFrame) {
+    std::vector<std::string> log;
+    auto note = [&](const char* name) { log.push_back(name + std::to_string(engine.time().frameCount)); };
+    auto simple = [&](const char* name) -> Routine {
+        for (int i = 0; i < 3; ++i) {
+            note(name);
+            co_await NextFrame{};
+        }
+    };
+    auto starter = [&]() -> Routine {
+        note("B");
+        co_await NextFrame{};
+        note("B");
+        host->StartRoutine(simple("D"));  // runs to its first wait here, then with the others
+        co_await NextFrame{};
+        note("B");
+    };
+    host->StartRoutine(simple("A"));
+    host->StartRoutine(starter());
+    host->StartRoutine(simple("C"));
+    EXPECT_EQ(log, (std::vector<std::string>{"A0", "B0", "C0"})) << "each runs at once to its first wait";
+    log.clear();
+    engine.Step(0.016);
+    EXPECT_EQ(log, (std::vector<std::string>{"A1", "B1", "D1", "C1"}));
+    log.clear();
+    engine.Step(0.016);
+    EXPECT_EQ(log, (std::vector<std::string>{"A2", "B2", "C2", "D2"}));
+    log.clear();
+    engine.Step(0.016);
+    EXPECT_EQ(log, (std::vector<std::string>{"D3"}));
 }
 
 }  // namespace

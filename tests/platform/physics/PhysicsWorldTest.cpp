@@ -109,6 +109,37 @@ TEST_F(PhysicsFixture, DeactivatingAnObjectInsideATriggerReportsExitAndReactivat
     EXPECT_EQ(probe->enters, 2);
 }
 
+TEST_F(PhysicsFixture, DestroyingEitherSideOfATriggerContactReportsOneExitToTheOther) {
+    struct Case {
+        const char* what;
+        bool destroyTheTrigger;
+        bool immediate;
+    };
+    for (const Case c : {Case{"object inside, at frame end", false, false}, Case{"object inside, at once", false, true},
+                         Case{"the trigger, at frame end", true, false}, Case{"the trigger, at once", true, true}}) {
+        SCOPED_TRACE(c.what);
+        GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+        auto* zoneProbe = zone->AddComponent<Probe>();
+        GameObject* car = Box("Car", {0, 0, 0}, {1, 1, 1});
+        Body(car, 1, true);
+        auto* carProbe = car->AddComponent<Probe>();
+        Steps(2);
+        ASSERT_EQ(zoneProbe->enters, 1);
+        ASSERT_EQ(carProbe->enters, 1);
+        GameObject* doomed = c.destroyTheTrigger ? zone : car;
+        Probe* survivor = c.destroyTheTrigger ? carProbe : zoneProbe;
+        if (c.immediate)
+            engine.DestroyImmediate(doomed);
+        else
+            engine.Destroy(doomed);
+        Steps(3);
+        EXPECT_EQ(survivor->exits, 1);
+        EXPECT_EQ(survivor->log.back(), c.destroyTheTrigger ? "exit Zone" : "exit Car");
+        EXPECT_EQ(survivor->enters, 1);
+        engine.DestroyImmediate(c.destroyTheTrigger ? car : zone);
+    }
+}
+
 TEST_F(PhysicsFixture, StaticGeometryNeverMeetsStaticTriggers) {
     GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
     auto* probe = zone->AddComponent<Probe>();
