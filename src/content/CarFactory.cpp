@@ -364,8 +364,10 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
             text->transform().SetLocalPosition(Vector3(0, 0, -0.012f));
             auto* tm = text->AddComponent<TextMesh>();
             tm->text = "PLAYER";
+            // Capitals three quarters of the plate's height, so it reads from the far chase view.
             tm->fontSize = 40;
-            tm->characterSize = 0.022f;
+            tm->characterSize = 0.029f;
+            tm->maxWidth = 0.48f;
             tm->color = Color(0.05f, 0.05f, 0.1f, 1);
         }
     }

@@ -3,11 +3,14 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <tuple>
 
 #include "platform/core/Log.h"
 
@@ -16,6 +19,7 @@ namespace engine::render {
 struct Font::Face {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
+    int offset = -1;
 };
 
 namespace {
@@ -35,15 +39,74 @@ const char* Font::DefaultPath() {
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
+namespace {
+
+std::mutex& SharedMutex() {
+    static std::mutex m;
+    return m;
+}
+// Never destroyed: fonts (and their atlas textures) are released by ReleaseShared or at exit by the
+// operating system, never during static destruction, when the renderer may be gone.
+std::map<std::tuple<std::string, int, int>, std::shared_ptr<Font>>& SharedFonts() {
+    static auto* fonts = new std::map<std::tuple<std::string, int, int>, std::shared_ptr<Font>>;
+    return *fonts;
+}
+std::atomic<int> g_baked{0};
+
+}  // namespace
+
+std::shared_ptr<Font> Font::Shared(const std::string& path, int pixelHeight, int padding) {
+    padding = std::clamp(padding, 1, 32);
+    if (pixelHeight < 1 || pixelHeight > 512) {
+        Log::Error("Font: bad pixel height " + std::to_string(pixelHeight) + " for " + path);
+        return nullptr;
+    }
+    std::lock_guard lock(SharedMutex());
+    auto& fonts = SharedFonts();
+    const auto key = std::make_tuple(path, pixelHeight, padding);
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    // A face that failed once is not read again at every size.
+    for (const auto& [k, f] : fonts)
+        if (std::get<0>(k) == path && !f) return fonts[key] = nullptr;
+    // Another size of the same face shares the file.
+    std::shared_ptr<const Face> face;
+    for (const auto& [k, f] : fonts)
+        if (std::get<0>(k) == path && f) {
+            face = f->face_;
+            break;
+        }
+    if (!face) face = LoadFace(path);
+    return fonts[key] = face ? Bake(face, path, static_cast<float>(pixelHeight), padding) : nullptr;
+}
+
 std::shared_ptr<Font> Font::Default(float pixelHeight) {
-    static std::mutex mutex;
-    static std::map<int, std::weak_ptr<Font>> cache;
-    std::lock_guard lock(mutex);
-    const int key = static_cast<int>(std::lround(pixelHeight * 4));
-    if (auto f = cache[key].lock()) return f;
-    auto f = Load(DefaultPath(), pixelHeight);
-    cache[key] = f;
-    return f;
+    const int px = std::isfinite(pixelHeight) ? static_cast<int>(std::lround(std::clamp(pixelHeight, 1.f, 512.f))) : 32;
+    return Shared(DefaultPath(), px);
+}
+
+void Font::ReleaseShared() {
+    std::lock_guard lock(SharedMutex());
+    SharedFonts().clear();
+}
+
+int Font::bakedCount() {
+    return g_baked.load();
+}
+
+std::shared_ptr<const Font::Face> Font::LoadFace(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("Font: cannot open " + path);
+        return nullptr;
+    }
+    auto face = std::make_shared<Face>();
+    face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    face->offset = face->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), 0);
+    if (face->offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), face->offset)) {
+        Log::Error("Font: not a TrueType font: " + path);
+        return nullptr;
+    }
+    return face;
 }
 
 std::shared_ptr<Font> Font::Load(const std::string& path, float pixelHeight) {
@@ -51,19 +114,13 @@ std::shared_ptr<Font> Font::Load(const std::string& path, float pixelHeight) {
         Log::Error("Font: bad pixel height " + std::to_string(pixelHeight) + " for " + path);
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("Font: cannot open " + path);
-        return nullptr;
-    }
-    auto face = std::make_unique<Face>();
-    face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const int offset = face->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
-        Log::Error("Font: not a TrueType font: " + path);
-        return nullptr;
-    }
+    auto face = LoadFace(path);
+    return face ? Bake(face, path, pixelHeight, 1) : nullptr;
+}
 
+std::shared_ptr<Font> Font::Bake(const std::shared_ptr<const Face>& face, const std::string& path,
+                                 float pixelHeight, int padding) {
+    const int offset = face->offset;
     std::shared_ptr<Font> font(new Font());
     font->pixelHeight_ = pixelHeight;
     font->scale_ = stbtt_ScaleForPixelHeight(&face->info, pixelHeight);
@@ -85,8 +142,9 @@ std::shared_ptr<Font> Font::Load(const std::string& path, float pixelHeight) {
     for (; size <= 4096 && !ok; size *= 2) {
         coverage.assign(static_cast<size_t>(size) * size, 0);
         stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, coverage.data(), size, size, 0, 1, nullptr)) break;
-        stbtt_PackSetOversampling(&pc, pixelHeight < 40 ? 2 : 1, 1);
+        if (!stbtt_PackBegin(&pc, coverage.data(), size, size, 0, padding, nullptr)) break;
+        // Small UI text gains from sub-pixel placement; padded world text is scaled anyway.
+        stbtt_PackSetOversampling(&pc, pixelHeight < 40 && padding <= 1 ? 2 : 1, 1);
         ranges.clear();
         size_t at = 0;
         for (const Range& r : kRanges) {
@@ -140,7 +198,8 @@ std::shared_ptr<Font> Font::Load(const std::string& path, float pixelHeight) {
         rgba[i * 4 + 3] = coverage[i];
     }
     font->atlas_ = Texture::FromRGBA(size, size, std::move(rgba), "font:" + path);
-    font->face_ = std::move(face);
+    font->face_ = face;
+    ++g_baked;
     return font;
 }
 

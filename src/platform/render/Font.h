@@ -30,8 +30,18 @@ class Font {
     static std::shared_ptr<Font> Load(const std::string& path, float pixelHeight);
     // The game's default face (DejaVu Sans from the system fonts).
     static const char* DefaultPath();
-    // Cached default face at a size (shared by every caller asking for the same size).
+    // The one baked font of a face, whole pixel size and glyph padding for the whole process: every
+    // text asking for the same shares it (and its atlas) until ReleaseShared. A face that fails to
+    // load is none, also on later calls (reported once). `padding` is the empty atlas texels kept
+    // round each glyph: world text, seen from afar through the atlas's smaller mip levels, needs
+    // 2^level texels so that neighbouring glyphs do not bleed into each other.
+    static std::shared_ptr<Font> Shared(const std::string& path, int pixelHeight, int padding = 1);
+    // The default face at a size, from the shared fonts (the size is rounded to whole pixels).
     static std::shared_ptr<Font> Default(float pixelHeight = 32.f);
+    // Drops the shared fonts (tests); fonts still held elsewhere live on.
+    static void ReleaseShared();
+    // How many fonts have been baked in this process (benchmarks, tests).
+    static int bakedCount();
 
     ~Font();
 
@@ -54,7 +64,10 @@ class Font {
   private:
     Font() = default;
     struct Face;
-    std::unique_ptr<Face> face_;
+    static std::shared_ptr<const Face> LoadFace(const std::string& path);
+    static std::shared_ptr<Font> Bake(const std::shared_ptr<const Face>& face, const std::string& path,
+                                      float pixelHeight, int padding);
+    std::shared_ptr<const Face> face_;  // the file, shared by every size of the face
     float pixelHeight_ = 0;
     float scale_ = 0;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;

@@ -241,7 +241,12 @@ uniform vec4 uColor;
 uniform vec4 uEmission;
 out vec4 fragColor;
 void main() {
-    float a = texture(uMainTex, vUV).a * uColor.a * vColor.a;
+    // Seen from afar the mip levels average thin strokes into a pale grey; thicken them by how far
+    // the atlas is minified (as font renderers darken small stems) so small text stays dark.
+    vec2 texels = vUV * vec2(textureSize(uMainTex, 0));
+    float lod = max(0.5 * log2(max(dot(dFdx(texels), dFdx(texels)), dot(dFdy(texels), dFdy(texels)))), 0.0);
+    float coverage = clamp(texture(uMainTex, vUV).a * (1.0 + 0.6 * lod), 0.0, 1.0);
+    float a = coverage * uColor.a * vColor.a;
     if (a < 0.01) discard;
     vec3 c = ToLinear(uColor.rgb * vColor.rgb) * max(uAmbient.rgb + uSunColor.rgb * 0.5, vec3(0.25)) + uEmission.rgb;
     fragColor = vec4(Output(ApplyFog(c, vWorld)), a);

@@ -10,7 +10,11 @@
 namespace engine::render {
 
 namespace {
-constexpr float kAtlasPixels = 64.f;
+// One atlas for every text mesh of the process. Plates and name tags are mostly seen from afar, so
+// the glyphs are baked small and kept 8 texels apart: three mip levels down (a plate at 10 m) they
+// still do not run into each other.
+constexpr int kAtlasPixels = 32;
+constexpr int kAtlasPadding = 8;
 }
 
 const EnumNames<TextAnchor, 9>& TextAnchorNames() {
@@ -40,7 +44,7 @@ void TextMesh::Awake() {
 void TextMesh::LateUpdate() {
     if (text != builtText_ || fontSize != builtSize_ || characterSize != builtChar_ ||
         lineSpacing != builtSpacing_ || anchor != builtAnchor_ || alignment != builtAlign_ ||
-        color != builtColor_)
+        color != builtColor_ || maxWidth != builtMaxWidth_)
         Rebuild();
 }
 
@@ -52,8 +56,9 @@ void TextMesh::Rebuild() {
     builtAnchor_ = anchor;
     builtAlign_ = alignment;
     builtColor_ = color;
+    builtMaxWidth_ = maxWidth;
 
-    auto font = Font::Default(kAtlasPixels);
+    auto font = Font::Shared(Font::DefaultPath(), kAtlasPixels, kAtlasPadding);
     GameObject& go = gameObject();
     auto* filter = go.GetComponent<MeshFilter>();
     if (!filter) filter = go.AddComponent<MeshFilter>();
@@ -70,7 +75,7 @@ void TextMesh::Rebuild() {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = "TextMesh";
     const float em = characterSize * static_cast<float>(std::max(fontSize, 1)) / 10.f;
-    const float scale = em / font->pixelHeight();
+    float scale = em / font->pixelHeight();
     const std::u32string chars = Font::DecodeUtf8(text);
     std::vector<std::u32string> lines(1);
     for (char32_t c : chars) {
@@ -82,6 +87,7 @@ void TextMesh::Rebuild() {
     const float lineStep = font->lineHeight() * lineSpacing;
     float blockWidth = 0;
     for (auto& l : lines) blockWidth = std::max(blockWidth, font->MeasureLine(l));
+    if (maxWidth > 0 && blockWidth * scale > maxWidth) scale = maxWidth / blockWidth;
     const float blockHeight =
         font->ascent() + font->descent() + lineStep * static_cast<float>(lines.size() - 1);
     const int col = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;
@@ -134,7 +140,8 @@ void TextMesh::Reflect(TypeBuilder<TextMesh>& t) {
         .Field("lineSpacing", &TextMesh::lineSpacing)
         .Field("anchor", &TextMesh::anchor)
         .Field("alignment", &TextMesh::alignment)
-        .Field("color", &TextMesh::color);
+        .Field("color", &TextMesh::color)
+        .Field("maxWidth", &TextMesh::maxWidth);
 }
 
 }  // namespace engine::render

@@ -1,7 +1,8 @@
 #pragma once
 // Text in the world (number plates, name tags): builds a mesh of glyph quads in the object's x/y
 // plane, readable from -z, into the object's MeshFilter, and gives its MeshRenderer a "Text"
-// material with the font atlas. One em is characterSize × fontSize / 10 world units.
+// material with the font atlas. One em is characterSize × fontSize / 10 world units (less when the
+// text is wider than maxWidth).
 
 #include <string>
 
@@ -32,6 +33,9 @@ class TextMesh : public Component {
     TextAnchor anchor = TextAnchor::MiddleCenter;
     TextAlignment alignment = TextAlignment::Center;
     Color color{1.f};
+    // World units; a wider text is scaled down to this width (0: no limit), so a long number still
+    // fits its plate.
+    float maxWidth = 0.f;
 
     void Awake() override;
     void LateUpdate() override;
@@ -42,7 +46,7 @@ class TextMesh : public Component {
   private:
     std::string builtText_;
     int builtSize_ = -1;
-    float builtChar_ = -1, builtSpacing_ = -1;
+    float builtChar_ = -1, builtSpacing_ = -1, builtMaxWidth_ = -1;
     TextAnchor builtAnchor_{};
     TextAlignment builtAlign_{};
     Color builtColor_{-1.f};

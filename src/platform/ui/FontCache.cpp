@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <mutex>
 #include <set>
 
 #include "platform/core/Log.h"
@@ -10,11 +10,10 @@
 namespace engine::ui {
 namespace {
 
-std::map<std::pair<std::string, int>, std::shared_ptr<render::Font>>& Cache() {
-    static std::map<std::pair<std::string, int>, std::shared_ptr<render::Font>> cache;
-    return cache;
+std::mutex& FailedMutex() {
+    static std::mutex m;
+    return m;
 }
-
 std::set<std::string>& Failed() {
     static std::set<std::string> failed;
     return failed;
@@ -29,23 +28,23 @@ int FontCache::QuantizeSize(float pixelHeight) {
 
 std::shared_ptr<render::Font> FontCache::Get(const std::string& path, float pixelHeight) {
     const int px = QuantizeSize(pixelHeight);
-    const std::string face = path.empty() || Failed().count(path) ? std::string() : path;
-    auto key = std::make_pair(face, px);
-    auto& cache = Cache();
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    std::shared_ptr<render::Font> font = face.empty() ? render::Font::Default(static_cast<float>(px))
-                                                      : render::Font::Load(face, static_cast<float>(px));
-    if (!font && !face.empty()) {
-        Log::Warning("Font " + face + " could not be loaded; using the default face");
-        Failed().insert(face);
-        return Get(std::string(), pixelHeight);
+    if (!path.empty() && path != render::Font::DefaultPath()) {
+        {
+            std::lock_guard lock(FailedMutex());
+            if (Failed().count(path)) return render::Font::Shared(render::Font::DefaultPath(), px);
+        }
+        if (auto font = render::Font::Shared(path, px)) return font;
+        Log::Warning("Font " + path + " could not be loaded; using the default face");
+        std::lock_guard lock(FailedMutex());
+        Failed().insert(path);
     }
-    cache[key] = font;  // a missing default face is cached as none too: texts then draw nothing
-    return font;
+    // A missing default face gives none: texts then draw nothing.
+    return render::Font::Shared(render::Font::DefaultPath(), px);
 }
 
 void FontCache::Clear() {
-    Cache().clear();
+    render::Font::ReleaseShared();
+    std::lock_guard lock(FailedMutex());
     Failed().clear();
 }
 
