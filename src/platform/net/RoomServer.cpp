@@ -1,0 +1,475 @@
+#include "platform/net/RoomServer.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+
+#include "platform/core/Log.h"
+#include "platform/net/PropertyRules.h"
+
+namespace engine::net {
+
+namespace {
+
+std::once_flag g_enetInit;
+
+void InitEnet() {
+    std::call_once(g_enetInit, [] {
+        if (enet_initialize() != 0) Log::Error("Rooms: the network library could not start");
+    });
+}
+
+Writer Message(MessageType t) {
+    Writer w;
+    w.U8(static_cast<uint8_t>(t));
+    return w;
+}
+
+}  // namespace
+
+struct RoomServer::Peer {
+    ENetPeer* enet = nullptr;
+    int32_t actor = 0;
+    bool hello = false;
+    std::string gameVersion;
+    double connectedAt = 0;
+    double tokens = 0;
+    double tokensAt = 0;
+    uint32_t room = 0;  // 0: in the lobby
+    Properties props;
+    std::vector<uint32_t> objects;  // ids this peer owns in its room
+    std::vector<uint8_t> batch[2];  // outgoing, per channel
+    bool dropping = false;
+    std::string address;
+};
+
+struct RoomServer::Room {
+    uint32_t id = 0;
+    std::string gameVersion;
+    uint8_t maxPlayers = 0;  // 0: no limit
+    Properties props;
+    std::vector<std::string> lobbyKeys;
+    std::vector<Peer*> players;  // in the order they joined
+    std::vector<Object> objects; // in the order they were made
+    bool full() const { return maxPlayers != 0 && players.size() >= maxPlayers; }
+};
+
+RoomServer::RoomServer(RoomServerOptions options) : options_(std::move(options)) {
+    InitEnet();
+}
+
+RoomServer::~RoomServer() {
+    StopThread();
+    Stop();
+}
+
+double RoomServer::Now() const {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool RoomServer::Start(std::string* error) {
+    ENetAddress address{};
+    if (options_.bindAddress.empty() || options_.bindAddress == "0.0.0.0") {
+        address.host = ENET_HOST_ANY;
+    } else if (enet_address_set_host_ip(&address, options_.bindAddress.c_str()) != 0) {
+        if (error) *error = "bad bind address " + options_.bindAddress;
+        return false;
+    }
+    address.port = options_.port;
+    host_ = enet_host_create(&address, options_.maxPeers, 2, 0, 0);
+    if (!host_) {
+        if (error) *error = "cannot listen on " + options_.bindAddress + ":" + std::to_string(options_.port);
+        return false;
+    }
+    host_->maximumPacketSize = kMaxPacketBytes;
+    // The port the system chose, when asked for any.
+    ENetAddress bound{};
+    if (enet_socket_get_address(host_->socket, &bound) == 0) port_ = bound.port;
+    else port_ = options_.port;
+    Log::Info("Rooms: listening on " + options_.bindAddress + ":" + std::to_string(port_));
+    return true;
+}
+
+void RoomServer::Stop() {
+    if (!host_) return;
+    for (auto& [p, peer] : peers_) enet_peer_disconnect_now(p, 0);
+    peers_.clear();
+    rooms_.clear();
+    enet_host_destroy(host_);
+    host_ = nullptr;
+}
+
+void RoomServer::RunInThread() {
+    threadStop_ = false;
+    thread_ = std::thread([this] {
+        while (!threadStop_) Service(5);
+    });
+}
+
+void RoomServer::StopThread() {
+    threadStop_ = true;
+    if (thread_.joinable()) thread_.join();
+}
+
+RoomServer::Stats RoomServer::stats() const {
+    Stats s;
+    s.peers = statPeers_;
+    s.rooms = statRooms_;
+    s.dropped = statDropped_;
+    s.messages = statMessages_;
+    return s;
+}
+
+void RoomServer::Service(int timeoutMs) {
+    if (!host_) return;
+    ENetEvent ev;
+    int got = enet_host_service(host_, &ev, static_cast<enet_uint32>(std::max(0, timeoutMs)));
+    while (got > 0) {
+        switch (ev.type) {
+            case ENET_EVENT_TYPE_CONNECT: OnConnect(ev.peer, ev.data); break;
+            case ENET_EVENT_TYPE_RECEIVE: {
+                auto it = peers_.find(ev.peer);
+                if (it != peers_.end() && !it->second->dropping)
+                    OnReceive(*it->second, ev.packet->data, ev.packet->dataLength, ev.channelID);
+                enet_packet_destroy(ev.packet);
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT: OnDisconnect(ev.peer); break;
+            default: break;
+        }
+        got = enet_host_check_events(host_, &ev);
+    }
+    // Hello deadlines.
+    const double now = Now();
+    std::vector<Peer*> late;
+    for (auto& [p, peer] : peers_)
+        if (!peer->hello && !peer->dropping && now - peer->connectedAt > options_.helloTimeoutSeconds) late.push_back(peer.get());
+    for (Peer* p : late) Drop(*p, RefuseCode::NoHello, "no Hello in time");
+    Flush();
+    statPeers_ = peers_.size();
+    statRooms_ = rooms_.size();
+}
+
+void RoomServer::OnConnect(ENetPeer* p, uint32_t data) {
+    auto peer = std::make_unique<Peer>();
+    peer->enet = p;
+    peer->connectedAt = Now();
+    peer->tokens = options_.messageBurst;
+    peer->tokensAt = peer->connectedAt;
+    char ip[64] = "?";
+    enet_address_get_host_ip(&p->address, ip, sizeof ip);
+    peer->address = std::string(ip) + ":" + std::to_string(p->address.port);
+    const auto timeoutMs = static_cast<enet_uint32>(options_.peerTimeoutSeconds * 1000);
+    enet_peer_timeout(p, 0, std::min<enet_uint32>(timeoutMs, 5000), timeoutMs);
+    Peer& ref = *peer;
+    peers_[p] = std::move(peer);
+    if (data != kProtocolVersion) Drop(ref, RefuseCode::ProtocolMismatch, "protocol " + std::to_string(data));
+}
+
+void RoomServer::OnDisconnect(ENetPeer* p) {
+    auto it = peers_.find(p);
+    if (it == peers_.end()) return;
+    LeaveRoom(*it->second, false);
+    peers_.erase(it);
+}
+
+void RoomServer::Drop(Peer& peer, RefuseCode code, const std::string& why) {
+    if (peer.dropping) return;
+    Log::Warning("Rooms: dropping " + peer.address + " (actor " + std::to_string(peer.actor) + "): " + why);
+    ++statDropped_;
+    LeaveRoom(peer, false);
+    Writer w = Message(MessageType::Refused);
+    w.I32(static_cast<int32_t>(code));
+    w.Text(why);
+    peer.batch[0].clear();
+    peer.batch[1].clear();
+    Send(peer, w);
+    peer.dropping = true;
+    // The refusal goes out with this tick's batch; the connection closes after it.
+    std::vector<uint8_t> batch;
+    batch.swap(peer.batch[0]);
+    ENetPacket* packet = enet_packet_create(batch.data(), batch.size(), ENET_PACKET_FLAG_RELIABLE);
+    enet_peer_send(peer.enet, kControlChannel, packet);
+    enet_peer_disconnect_later(peer.enet, static_cast<enet_uint32>(code));
+}
+
+void RoomServer::OnReceive(Peer& peer, const uint8_t* data, size_t size, uint8_t channel) {
+    std::vector<std::pair<const uint8_t*, size_t>> messages;
+    if (!SplitBatch(data, size, messages)) return Drop(peer, RefuseCode::Malformed, "broken packet framing");
+    const double now = Now();
+    peer.tokens = std::min(options_.messageBurst, peer.tokens + (now - peer.tokensAt) * options_.messagesPerSecond);
+    peer.tokensAt = now;
+    for (auto [bytes, n] : messages) {
+        if (peer.dropping) return;
+        peer.tokens -= 1;
+        if (peer.tokens < 0) return Drop(peer, RefuseCode::Flooding, "too many messages");
+        Reader r(bytes, n);
+        uint8_t t = 0;
+        r.U8(t);
+        const auto type = static_cast<MessageType>(t);
+        if (!peer.hello && type != MessageType::Hello) return Drop(peer, RefuseCode::NoHello, "a message before Hello");
+        std::string why;
+        ++statMessages_;
+        if (!Handle(peer, r, type, why)) return Drop(peer, RefuseCode::Malformed, why.empty() ? "a malformed message" : why);
+    }
+}
+
+bool RoomServer::Handle(Peer& peer, Reader& r, MessageType type, std::string& why) {
+    switch (type) {
+        case MessageType::Hello: {
+            uint16_t protocol;
+            std::string version;
+            if (peer.hello || !r.U16(protocol) || !r.Text(version, 32) || !r.AtEnd()) return false;
+            if (protocol != kProtocolVersion) {
+                Drop(peer, RefuseCode::ProtocolMismatch, "protocol " + std::to_string(protocol));
+                return true;
+            }
+            peer.hello = true;
+            peer.gameVersion = version;
+            peer.actor = nextActor_++;
+            Writer w = Message(MessageType::Welcome);
+            w.I32(peer.actor);
+            Send(peer, w);
+            return true;
+        }
+        case MessageType::JoinRandom: {
+            Properties expected;
+            uint8_t maxPlayers;
+            if (!r.Props(expected) || !r.U8(maxPlayers) || !r.AtEnd()) return false;
+            if (!CleanProperties(expected, why)) return false;
+            LeaveRoom(peer, false);
+            if (Room* room = FindRandom(peer, expected, maxPlayers)) {
+                JoinRoom(peer, *room);
+            } else {
+                Writer w = Message(MessageType::JoinRandomFailed);
+                w.I32(32760);
+                w.Text("No match found");
+                Send(peer, w);
+            }
+            return true;
+        }
+        case MessageType::CreateRoom: {
+            auto room = std::make_unique<Room>();
+            uint8_t keyCount;
+            if (!r.Props(room->props) || !r.U8(keyCount)) return false;
+            for (uint8_t i = 0; i < keyCount; ++i) {
+                std::string key;
+                if (!r.Text(key, kMaxKeyBytes)) return false;
+                room->lobbyKeys.push_back(key);
+            }
+            if (!r.U8(room->maxPlayers) || !r.AtEnd()) return false;
+            if (!CleanProperties(room->props, why) || keyCount > kMaxProperties) return false;
+            LeaveRoom(peer, false);
+            room->id = nextRoomId_++;
+            room->gameVersion = peer.gameVersion;
+            Room& ref = *room;
+            rooms_[room->id] = std::move(room);
+            JoinRoom(peer, ref);
+            return true;
+        }
+        case MessageType::LeaveRoom:
+            if (!r.AtEnd()) return false;
+            LeaveRoom(peer, true);
+            return true;
+        case MessageType::SetRoomProps:
+        case MessageType::SetPlayerProps: {
+            Properties update;
+            if (!r.Props(update) || !r.AtEnd()) return false;
+            const bool roomProps = type == MessageType::SetRoomProps;
+            auto room = rooms_.find(peer.room);
+            if (roomProps && room == rooms_.end()) return true;  // not in a room: nothing to change
+            Properties& stored = roomProps ? room->second->props : peer.props;
+            Properties merged;
+            std::string refused;
+            if (!CleanProperties(update, refused) || !MergeProperties(stored, update, merged, refused)) {
+                // Refused whole; the sender hears what is stored.
+                Log::Warning("Rooms: refused a property update from actor " + std::to_string(peer.actor) + ": " + refused);
+                Writer w = Message(roomProps ? MessageType::RoomProps : MessageType::PlayerProps);
+                if (!roomProps) w.I32(peer.actor);
+                w.Props(stored);
+                Send(peer, w);
+                return true;
+            }
+            stored = std::move(merged);
+            Writer w = Message(roomProps ? MessageType::RoomProps : MessageType::PlayerProps);
+            if (!roomProps) w.I32(peer.actor);
+            w.Props(stored);
+            if (room != rooms_.end())
+                SendToRoom(*room->second, w, nullptr);
+            else
+                Send(peer, w);
+            return true;
+        }
+        case MessageType::Instantiate: {
+            Object o;
+            if (!r.U32(o.id) || !r.Text(o.prefab, 64) || !r.PoseOf(o.pose) || !r.Bytes(o.data, 1024) || !r.AtEnd())
+                return false;
+            auto room = rooms_.find(peer.room);
+            if (room == rooms_.end()) return true;
+            if (std::find(peer.objects.begin(), peer.objects.end(), o.id) != peer.objects.end()) {
+                why = "an object id used twice";
+                return false;
+            }
+            if (peer.objects.size() >= options_.maxObjectsPerPeer) {
+                why = "too many objects";
+                return false;
+            }
+            o.owner = peer.actor;
+            peer.objects.push_back(o.id);
+            Writer w = Message(MessageType::Instantiated);
+            w.I32(o.owner);
+            w.U32(o.id);
+            w.Text(o.prefab);
+            w.PoseOf(o.pose);
+            w.Bytes(o.data);
+            room->second->objects.push_back(std::move(o));
+            SendToRoom(*room->second, w, nullptr);
+            return true;
+        }
+        case MessageType::Destroy: {
+            uint32_t id;
+            if (!r.U32(id) || !r.AtEnd()) return false;
+            auto owned = std::find(peer.objects.begin(), peer.objects.end(), id);
+            auto room = rooms_.find(peer.room);
+            if (owned == peer.objects.end() || room == rooms_.end()) {
+                Log::Warning("Rooms: actor " + std::to_string(peer.actor) + " destroyed an object it does not own; ignored");
+                return true;
+            }
+            peer.objects.erase(owned);
+            auto& objs = room->second->objects;
+            objs.erase(std::remove_if(objs.begin(), objs.end(),
+                                      [&](const Object& o) { return o.owner == peer.actor && o.id == id; }),
+                       objs.end());
+            Writer w = Message(MessageType::Destroyed);
+            w.I32(peer.actor);
+            w.U32(id);
+            SendToRoom(*room->second, w, nullptr);
+            return true;
+        }
+        case MessageType::Stream: {
+            uint32_t id;
+            std::vector<uint8_t> bytes;
+            if (!r.U32(id) || !r.Bytes(bytes, 1024) || !r.AtEnd()) return false;
+            auto room = rooms_.find(peer.room);
+            // Someone else's object, or none: dropped without a word (it may have just gone).
+            if (room == rooms_.end() || std::find(peer.objects.begin(), peer.objects.end(), id) == peer.objects.end())
+                return true;
+            Writer w = Message(MessageType::StreamFrom);
+            w.I32(peer.actor);
+            w.U32(id);
+            w.Bytes(bytes);
+            SendToRoom(*room->second, w, &peer, kStreamChannel);
+            return true;
+        }
+        default:
+            why = "unknown message type " + std::to_string(static_cast<int>(type));
+            return false;
+    }
+}
+
+RoomServer::Room* RoomServer::FindRandom(const Peer& peer, const Properties& expected, uint8_t maxPlayers) {
+    for (auto& [id, room] : rooms_) {
+        if (room->gameVersion != peer.gameVersion || room->full()) continue;
+        if (maxPlayers != 0 && room->maxPlayers != maxPlayers) continue;
+        bool match = true;
+        for (const auto& [k, v] : expected) {
+            const bool listed = std::find(room->lobbyKeys.begin(), room->lobbyKeys.end(), k) != room->lobbyKeys.end();
+            auto it = room->props.find(k);
+            if (!listed || it == room->props.end() || !(it->second == v)) {
+                match = false;
+                break;
+            }
+        }
+        if (match) return room.get();
+    }
+    return nullptr;
+}
+
+void RoomServer::JoinRoom(Peer& peer, Room& room) {
+    peer.room = room.id;
+    room.players.push_back(&peer);
+    Writer joined = Message(MessageType::Joined);
+    joined.U32(room.id);
+    joined.U8(room.maxPlayers);
+    joined.Props(room.props);
+    joined.U16(static_cast<uint16_t>(room.players.size()));
+    for (Peer* p : room.players) {
+        joined.I32(p->actor);
+        joined.Props(p->props);
+    }
+    Send(peer, joined);
+    Writer entered = Message(MessageType::PlayerEntered);
+    entered.I32(peer.actor);
+    entered.Props(peer.props);
+    SendToRoom(room, entered, &peer);
+    // Late join: everything the others made so far.
+    for (const Object& o : room.objects) {
+        Writer w = Message(MessageType::Instantiated);
+        w.I32(o.owner);
+        w.U32(o.id);
+        w.Text(o.prefab);
+        w.PoseOf(o.pose);
+        w.Bytes(o.data);
+        Send(peer, w);
+    }
+}
+
+void RoomServer::LeaveRoom(Peer& peer, bool tellPeer) {
+    auto it = rooms_.find(peer.room);
+    peer.room = 0;
+    if (it != rooms_.end()) {
+        Room& room = *it->second;
+        room.players.erase(std::remove(room.players.begin(), room.players.end(), &peer), room.players.end());
+        for (uint32_t id : peer.objects) {
+            Writer w = Message(MessageType::Destroyed);
+            w.I32(peer.actor);
+            w.U32(id);
+            SendToRoom(room, w, nullptr);
+        }
+        room.objects.erase(std::remove_if(room.objects.begin(), room.objects.end(),
+                                          [&](const Object& o) { return o.owner == peer.actor; }),
+                           room.objects.end());
+        Writer left = Message(MessageType::PlayerLeft);
+        left.I32(peer.actor);
+        SendToRoom(room, left, nullptr);
+        if (room.players.empty()) rooms_.erase(it);
+    }
+    peer.objects.clear();
+    if (tellPeer) Send(peer, Message(MessageType::Left));
+}
+
+void RoomServer::Send(Peer& to, const Writer& message, int channel) {
+    if (to.dropping) return;
+    auto& batch = to.batch[channel];
+    if (!batch.empty() && batch.size() + message.bytes().size() + 2 > kMaxPacketBytes) {
+        ENetPacket* packet = enet_packet_create(batch.data(), batch.size(),
+                                                channel == kControlChannel ? ENET_PACKET_FLAG_RELIABLE : 0);
+        enet_peer_send(to.enet, static_cast<enet_uint8>(channel), packet);
+        batch.clear();
+    }
+    AppendToBatch(batch, message.bytes());
+}
+
+void RoomServer::SendToRoom(Room& room, const Writer& message, const Peer* except, int channel) {
+    for (Peer* p : room.players)
+        if (p != except) Send(*p, message, channel);
+}
+
+void RoomServer::Flush() {
+    for (auto& [p, peer] : peers_) {
+        for (int c = 0; c < 2; ++c) {
+            auto& batch = peer->batch[c];
+            if (batch.empty() || peer->dropping) continue;
+            ENetPacket* packet =
+                enet_packet_create(batch.data(), batch.size(), c == kControlChannel ? ENET_PACKET_FLAG_RELIABLE : 0);
+            enet_peer_send(p, static_cast<enet_uint8>(c), packet);
+            batch.clear();
+        }
+    }
+    enet_host_flush(host_);
+}
+
+}  // namespace engine::net

@@ -1,0 +1,421 @@
+// The room service end to end: a real server on loopback (on its own thread) and real clients.
+
+#include <gtest/gtest.h>
+
+#include <enet/enet.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "platform/core/Log.h"
+#include "platform/net/PropertyRules.h"
+#include "platform/net/RoomClient.h"
+#include "platform/net/RoomServer.h"
+
+namespace {
+
+using namespace engine::net;
+
+// One client and what it heard.
+struct Player {
+    RoomClient client;
+    bool onMaster = false, joined = false, joinFailed = false, left = false;
+    DisconnectCause cause = DisconnectCause::None;
+    bool disconnected = false;
+    std::vector<NetPlayer> entered, gone;
+    std::vector<NetObject> created, destroyed;
+    int streams = 0;
+    std::vector<uint8_t> lastStream;
+    Player() {
+        auto& c = client.callbacks;
+        c.connectedToMaster = [this] { onMaster = true; };
+        c.joinedRoom = [this] { joined = true; };
+        c.joinRandomFailed = [this](int32_t, const std::string&) { joinFailed = true; };
+        c.leftRoom = [this] { left = true; };
+        c.disconnected = [this](DisconnectCause why) {
+            disconnected = true;
+            cause = why;
+        };
+        c.playerEntered = [this](const NetPlayer& p) { entered.push_back(p); };
+        c.playerLeft = [this](const NetPlayer& p) { gone.push_back(p); };
+        c.objectCreated = [this](const NetObject& o) { created.push_back(o); };
+        c.objectDestroyed = [this](const NetObject& o) { destroyed.push_back(o); };
+        c.stream = [this](const NetObject&, const std::vector<uint8_t>& b) {
+            ++streams;
+            lastStream = b;
+        };
+    }
+};
+
+const Properties kFreeRide{{"room_type", int32_t{1}}, {"room_map", std::string("Level_1")}};
+
+class RoomService : public ::testing::Test {
+  protected:
+    void SetUp() override { StartServer({}); }
+    void TearDown() override {
+        players.clear();
+        if (server) server->StopThread();
+    }
+    void StartServer(RoomServerOptions o) {
+        if (server) server->StopThread();
+        o.bindAddress = "127.0.0.1";
+        o.port = 0;
+        server = std::make_unique<RoomServer>(o);
+        ASSERT_TRUE(server->Start());
+        server->RunInThread();
+    }
+    Player& Add(const std::string& version = "2.0") {
+        players.push_back(std::make_unique<Player>());
+        Player& p = *players.back();
+        EXPECT_TRUE(p.client.Connect("127.0.0.1", server->port(), version));
+        return p;
+    }
+    Player& Connected(const std::string& version = "2.0") {
+        Player& p = Add(version);
+        EXPECT_TRUE(Pump([&] { return p.onMaster; }));
+        return p;
+    }
+    // Services every client until `done` or `seconds` have passed.
+    bool Pump(const std::function<bool()>& done, double seconds = 5) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            for (auto& p : players) p->client.Service();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+    void PumpFor(double seconds) {
+        Pump([] { return false; }, seconds);
+    }
+    void CreateFreeRide(Player& p, uint8_t maxPlayers) {
+        p.client.CreateRoom({kFreeRide, {"room_type", "room_map"}, maxPlayers});
+        ASSERT_TRUE(Pump([&] { return p.joined; }));
+    }
+
+    std::unique_ptr<RoomServer> server;
+    std::vector<std::unique_ptr<Player>> players;
+};
+
+TEST_F(RoomService, AClientOfAnotherProtocolIsRefusedWithTheCause) {
+    Player& q = *players.emplace_back(std::make_unique<Player>());
+    q.client.protocolVersion = 99;
+    ASSERT_TRUE(q.client.Connect("127.0.0.1", server->port(), "2.0"));
+    ASSERT_TRUE(Pump([&] { return q.disconnected; }));
+    EXPECT_EQ(q.cause, DisconnectCause::ProtocolMismatch);
+    EXPECT_FALSE(q.onMaster);
+}
+
+TEST_F(RoomService, JoinRandomTakesTheOldestMatchingRoomWithAPlaceAndFailsWhenNoneFits) {
+    Player& a = Connected();
+    Player& b = Connected();
+    CreateFreeRide(a, 3);
+    CreateFreeRide(b, 3);  // a second, newer room
+    const uint32_t oldest = a.client.room()->id;
+    ASSERT_NE(oldest, b.client.room()->id);
+
+    Player& c = Connected();
+    c.client.JoinRandomRoom(kFreeRide, 3);
+    ASSERT_TRUE(Pump([&] { return c.joined; }));
+    EXPECT_EQ(c.client.room()->id, oldest);
+    EXPECT_EQ(c.client.room()->playerCount(), 2);
+    ASSERT_TRUE(Pump([&] { return a.entered.size() == 1; }));
+    EXPECT_EQ(a.entered[0].actor, c.client.localActor());
+
+    // Another map, another size, another game version: no room fits.
+    struct Case {
+        Properties props;
+        uint8_t max;
+        std::string version;
+    };
+    const Case misses[] = {
+        {{{"room_type", int32_t{1}}, {"room_map", std::string("Level_2")}}, 3, "2.0"},
+        {kFreeRide, 20, "2.0"},
+        {kFreeRide, 3, "1.0"},
+        {{{"room_type", int32_t{1}}, {"unlisted", std::string("x")}}, 0, "2.0"},
+    };
+    for (const Case& m : misses) {
+        Player& d = Connected(m.version);
+        d.client.JoinRandomRoom(m.props, m.max);
+        EXPECT_TRUE(Pump([&] { return d.joinFailed || d.joined; }));
+        EXPECT_TRUE(d.joinFailed);
+        EXPECT_FALSE(d.joined);
+    }
+}
+
+TEST_F(RoomService, AHundredJoinsAtOnceForOneFreePlaceLetExactlyOneIn) {
+    Player& host = Connected();
+    CreateFreeRide(host, 2);
+    std::vector<Player*> crowd;
+    for (int i = 0; i < 100; ++i) crowd.push_back(&Add());
+    ASSERT_TRUE(Pump([&] {
+        for (Player* p : crowd)
+            if (!p->onMaster) return false;
+        return true;
+    }, 10));
+    for (Player* p : crowd) p->client.JoinRandomRoom(kFreeRide, 2);
+    ASSERT_TRUE(Pump([&] {
+        for (Player* p : crowd)
+            if (!p->joined && !p->joinFailed) return false;
+        return true;
+    }, 10));
+    int in = 0;
+    for (Player* p : crowd) in += p->joined ? 1 : 0;
+    EXPECT_EQ(in, 1);
+    EXPECT_EQ(host.client.room()->playerCount(), 2);
+}
+
+TEST_F(RoomService, LeavingGoesBackToTheLobbyAndAnEmptyRoomCloses) {
+    Player& a = Connected();
+    Player& b = Connected();
+    CreateFreeRide(a, 4);
+    b.client.JoinRandomRoom(kFreeRide, 4);
+    ASSERT_TRUE(Pump([&] { return b.joined; }));
+    a.onMaster = false;
+    a.client.LeaveRoom();
+    ASSERT_TRUE(Pump([&] { return a.left && a.onMaster && b.gone.size() == 1; }));
+    EXPECT_FALSE(a.client.inRoom());
+    EXPECT_EQ(b.client.room()->playerCount(), 1);
+    b.client.LeaveRoom();
+    ASSERT_TRUE(Pump([&] { return b.left; }));
+    EXPECT_TRUE(Pump([&] { return server->stats().rooms == 0; }));
+}
+
+TEST_F(RoomService, PropertiesAreCleanedAndABadUpdateIsRefusedWholeKeepingWhatWasStored) {
+    Player& a = Connected();
+    Player& b = Connected();
+    CreateFreeRide(a, 4);
+    b.client.JoinRandomRoom(kFreeRide, 4);
+    ASSERT_TRUE(Pump([&] { return b.joined; }));
+
+    a.client.SetPlayerProperties({{"nickname", std::string("Ace\x01\x1b[31mDriver of the long name here")},
+                                  {"car_number", std::string("BLV 482 TOO LONG")},
+                                  {"player_car", int32_t{2}}});
+    const int32_t actorA = a.client.localActor();
+    auto nickAtB = [&] { return b.client.room()->players.at(actorA).NickName(); };
+    ASSERT_TRUE(Pump([&] { return !nickAtB().empty(); }));
+    EXPECT_EQ(nickAtB(), "Ace[31mDriver of the");  // control characters gone, 20 characters
+    EXPECT_EQ(std::get<std::string>(b.client.room()->players.at(actorA).props.at("car_number")), "BLV 482 TOO ");
+
+    // A wrong kind for a known key: the whole update is refused and the sender hears what is stored.
+    a.client.SetPlayerProperties({{"player_car", std::string("tank")}, {"car_color", int32_t{5}}});
+    PumpFor(0.3);
+    const Properties& atB = b.client.room()->players.at(actorA).props;
+    EXPECT_EQ(std::get<int32_t>(atB.at("player_car")), 2);
+    EXPECT_EQ(atB.count("car_color"), 0u);
+    EXPECT_EQ(std::get<int32_t>(a.client.localProperties().at("player_car")), 2);
+
+    // Too many keys: refused too.
+    Properties many;
+    for (int i = 0; i < 20; ++i) many["k" + std::to_string(i)] = int32_t{i};
+    a.client.SetPlayerProperties(many);
+    PumpFor(0.3);
+    EXPECT_EQ(b.client.room()->players.at(actorA).props.size(), 3u);
+}
+
+TEST_F(RoomService, ObjectsAreReplayedToLateJoinersAndGoWithTheirOwner) {
+    Player& a = Connected();
+    CreateFreeRide(a, 4);
+    const uint32_t id = a.client.Instantiate("Car", Pose{1, 2, 3}, {7, 8});
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(Pump([&] { return a.created.size() == 1; }));
+    EXPECT_TRUE(a.created[0].mine);
+
+    Player& late = Connected();
+    late.client.JoinRandomRoom(kFreeRide, 4);
+    ASSERT_TRUE(Pump([&] { return late.created.size() == 1; }));
+    EXPECT_EQ(late.created[0].prefab, "Car");
+    EXPECT_FLOAT_EQ(late.created[0].pose.py, 2.f);
+    EXPECT_EQ(late.created[0].data, (std::vector<uint8_t>{7, 8}));
+    EXPECT_FALSE(late.created[0].mine);
+
+    a.client.LeaveRoom();
+    ASSERT_TRUE(Pump([&] { return late.destroyed.size() == 1; }));
+    EXPECT_TRUE(late.client.objects().empty());
+}
+
+TEST_F(RoomService, StreamsGoOutAtTheSendRateAndOnlyFromTheOwner) {
+    Player& a = Connected();
+    Player& b = Connected();
+    CreateFreeRide(a, 4);
+    b.client.JoinRandomRoom(kFreeRide, 4);
+    ASSERT_TRUE(Pump([&] { return b.joined; }));
+    const uint32_t id = a.client.Instantiate("Car", Pose{});
+    ASSERT_TRUE(Pump([&] { return b.created.size() == 1; }));
+
+    // Updated on every pass for a second: about ten go out.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    uint8_t n = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        a.client.SetStream(id, {n++});
+        for (auto& p : players) p->client.Service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    PumpFor(0.2);
+    EXPECT_GE(b.streams, 9);
+    EXPECT_LE(b.streams, 12);
+
+    // b streams under a's object id: it owns no such object, nothing reaches a.
+    const int before = a.streams;
+    b.client.SetStream(id, {1, 2, 3});
+    PumpFor(0.4);
+    EXPECT_EQ(a.streams, before);
+}
+
+TEST_F(RoomService, HostileClientsAreDroppedWhileHonestOnesKeepTheirUpdatesFlowing) {
+    Player& a = Connected();
+    Player& b = Connected();
+    CreateFreeRide(a, 10);
+    b.client.JoinRandomRoom(kFreeRide, 10);
+    ASSERT_TRUE(Pump([&] { return b.joined; }));
+    const uint32_t id = a.client.Instantiate("Car", Pose{});
+    ASSERT_TRUE(Pump([&] { return b.created.size() == 1; }));
+
+    struct Attack {
+        const char* name;
+        std::function<void(Player&)> run;
+    };
+    const Attack attacks[] = {
+        {"garbage", [](Player& p) { p.client.SendRawForTests({0xff, 0xff, 1, 2, 3}); }},
+        {"truncated", [](Player& p) { p.client.SendRawForTests({5, 0, 2, 1}); }},
+        {"unknown type", [](Player& p) { p.client.SendRawForTests({1, 0, 200}); }},
+        {"flood",
+         [](Player& p) {
+             for (int i = 0; i < 30; ++i) {
+                 std::vector<uint8_t> packet;
+                 for (int m = 0; m < 100; ++m) AppendToBatch(packet, {static_cast<uint8_t>(MessageType::LeaveRoom)});
+                 p.client.SendRawForTests(packet);
+             }
+         }},
+    };
+    for (const Attack& attack : attacks) {
+        Player& bad = Connected();
+        bad.client.JoinRandomRoom(kFreeRide, 10);
+        ASSERT_TRUE(Pump([&] { return bad.joined; })) << attack.name;
+        attack.run(bad);
+        ASSERT_TRUE(Pump([&] { return bad.disconnected; })) << attack.name;
+        EXPECT_EQ(bad.cause, DisconnectCause::Refused) << attack.name;
+        // The honest pair goes on: a's stream still reaches b.
+        const int before = b.streams;
+        a.client.SetStream(id, {42});
+        EXPECT_TRUE(Pump([&] { return b.streams > before; })) << attack.name;
+        EXPECT_TRUE(b.client.inRoom());
+    }
+    EXPECT_GE(server->stats().dropped, 4u);
+}
+
+TEST_F(RoomService, APeerThatNeverSaysHelloOrFallsSilentIsDropped) {
+    RoomServerOptions o;
+    o.helloTimeoutSeconds = 0.3;
+    o.peerTimeoutSeconds = 1;
+    StartServer(o);
+    Player& a = Connected();
+    CreateFreeRide(a, 4);
+
+    // A bare connection that never says Hello.
+    ENetHost* raw = enet_host_create(nullptr, 1, 2, 0, 0);
+    ASSERT_TRUE(raw);
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = server->port();
+    enet_host_connect(raw, &address, 2, kProtocolVersion);
+    bool closed = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!closed && std::chrono::steady_clock::now() < until) {
+        ENetEvent ev;
+        while (enet_host_service(raw, &ev, 5) > 0) {
+            if (ev.type == ENET_EVENT_TYPE_DISCONNECT) closed = true;
+            if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+        }
+        a.client.Service();
+    }
+    enet_host_destroy(raw);
+    EXPECT_TRUE(closed);
+
+    // A player that goes silent (stops servicing its connection) leaves the room by time-out.
+    Player& b = Connected();
+    b.client.JoinRandomRoom(kFreeRide, 4);
+    ASSERT_TRUE(Pump([&] { return b.joined && a.entered.size() == 1; }));
+    const auto start = std::chrono::steady_clock::now();
+    const auto until2 = start + std::chrono::seconds(10);
+    while (a.gone.empty() && std::chrono::steady_clock::now() < until2) {
+        a.client.Service();  // b is not serviced any more
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(a.gone.size(), 1u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST(PropertyRules, TextsAreFilteredKindsCheckedAndKeysLimited) {
+    struct Case {
+        Properties in;
+        bool ok;
+        std::string nickname;  // after cleaning, when ok
+    };
+    const Case cases[] = {
+        {{{"nickname", std::string("Zoë")}}, true, "Zoë"},
+        {{{"nickname", std::string("a\tb\nc")}}, true, "abc"},
+        {{{"nickname", std::string(30, 'x')}}, true, std::string(20, 'x')},
+        {{{"nickname", std::string("\xff\xfe")}}, false, ""},
+        {{{"nickname", std::string("\xc0\xaf")}}, false, ""},  // overlong '/'
+        {{{"nickname", int32_t{3}}}, false, ""},
+        {{{"room_type", std::string("1")}}, false, ""},
+        {{{"bad key!", int32_t{1}}}, false, ""},
+        {{{std::string(40, 'k'), int32_t{1}}}, false, ""},
+    };
+    for (const Case& c : cases) {
+        Properties p = c.in;
+        std::string why;
+        EXPECT_EQ(CleanProperties(p, why), c.ok) << why;
+        if (c.ok) {
+            EXPECT_EQ(std::get<std::string>(p.at("nickname")), c.nickname);
+        }
+    }
+}
+
+TEST(Wire, ReadersRefuseShortPaddedAndNonFiniteData) {
+    Writer w;
+    w.U8(static_cast<uint8_t>(MessageType::Instantiate));
+    w.U32(5);
+    w.Text("Car");
+    w.PoseOf(Pose{1, 2, 3});
+    w.Bytes({1, 2});
+    const auto& good = w.bytes();
+    auto readsWhole = [](const std::vector<uint8_t>& b) {
+        Reader r(b.data(), b.size());
+        uint8_t t;
+        uint32_t id;
+        std::string prefab;
+        Pose pose;
+        std::vector<uint8_t> data;
+        return r.U8(t) && r.U32(id) && r.Text(prefab) && r.PoseOf(pose) && r.Bytes(data) && r.AtEnd();
+    };
+    EXPECT_TRUE(readsWhole(good));
+    for (size_t cut = 0; cut < good.size(); ++cut)
+        EXPECT_FALSE(readsWhole(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut)))) << cut;
+    auto padded = good;
+    padded.push_back(0);
+    EXPECT_FALSE(readsWhole(padded));
+    Writer nan;
+    nan.U8(7);
+    nan.U32(5);
+    nan.Text("Car");
+    nan.PoseOf(Pose{std::numeric_limits<float>::quiet_NaN()});
+    nan.Bytes({});
+    EXPECT_FALSE(readsWhole(nan.bytes()));
+
+    std::vector<std::pair<const uint8_t*, size_t>> parts;
+    std::vector<uint8_t> batch;
+    AppendToBatch(batch, {1, 2});
+    AppendToBatch(batch, {3});
+    ASSERT_TRUE(SplitBatch(batch.data(), batch.size(), parts));
+    EXPECT_EQ(parts.size(), 2u);
+    batch.push_back(9);  // a length byte with nothing after it
+    EXPECT_FALSE(SplitBatch(batch.data(), batch.size(), parts));
+    const uint8_t empty[] = {0, 0};
+    EXPECT_FALSE(SplitBatch(empty, 2, parts));
+}
+
+}  // namespace
