@@ -24,6 +24,7 @@
 #include "profile/PlayerMoney.h"
 #include "profile/Register.h"
 #include "content/CarFactory.h"
+#include "content/CityBuilder.h"
 #include "content/Showcase.h"
 #include "content/TestTrackBuilder.h"
 #include "platform/ai/Register.h"
@@ -80,6 +81,7 @@ void ConfigureScenes(engine::Engine& engine) {
     engine.scenes().AddExtraScene({"TestTrack", "scenes/TestTrack.json"});
     RegisterCarFactory(engine);
     RegisterTestTrackBuilder(engine);
+    RegisterCityBuilder(engine);
     RegisterShowcase(engine);
     engine::audio::RegisterAudioClipLoader(engine.resources());
 

@@ -2,6 +2,8 @@
 
 #include "modes/SmartAICarController.h"
 #include "modes/TrafficCollision.h"
+#include "modes/TrafficLightCycle.h"
+#include "modes/TrafficSirenYield.h"
 #include "modes/TrafficWheel.h"
 #include "modes/svetofor.h"
 
@@ -10,5 +12,7 @@ void RegisterModesTypes() {
     engine::RegisterType<SmartAICarController, engine::AICarController>("SmartAICarController");
     engine::RegisterType<TrafficCollision>("TrafficCollision");
     engine::RegisterType<TrafficWheel>("TrafficWheel");
+    engine::RegisterType<TrafficLightCycle>("TrafficLightCycle");
+    engine::RegisterType<TrafficSirenYield>("TrafficSirenYield");
     engine::RegisterType<svetofor>("svetofor");
 }

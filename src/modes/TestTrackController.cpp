@@ -101,6 +101,9 @@ void TestTrackController::Start() {
     // The track's waypoints are built with the track, outside the scene file.
     if (!waypoints)
         if (GameObject* w = engine().Find("Waypoints")) waypoints = &w->transform();
+    // So is a generated level's spawn point.
+    if (!playerSpawn)
+        if (GameObject* s = engine().Find("PlayerSpawn")) playerSpawn = &s->transform();
     if (InputManager3* im = inputManager.get()) {
         im->SetControlType(engine::Prefs::GetInt(Constants::CONTROL_TYPE_PREF, static_cast<int>(ControlTypeEnum::Arrows)));
     }

@@ -20,6 +20,7 @@ void TrafficCollision::OnTriggerStay(engine::Collider& other) {
     if (!Utilities::IsMaskContainsLayer(collisionMask, other.gameObject().layer())) return;
     if (engine::SplineMove* f = follower_.get()) f->Pause();
     SetWheelsStopped(true);
+    blocked_ = true;
     if (resume_) {
         StopRoutine(resume_);
         resume_ = {};
@@ -35,8 +36,23 @@ void TrafficCollision::OnTriggerExit(engine::Collider& other) {
 engine::Routine TrafficCollision::ResumeLater() {
     co_await engine::WaitForSeconds{kResumeDelay};
     resume_ = {};
+    blocked_ = false;
+    if (held_) co_return;
     if (engine::SplineMove* f = follower_.get()) f->Resume();
     SetWheelsStopped(false);
+}
+
+void TrafficCollision::SetHeld(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    if (held) {
+        if (engine::SplineMove* f = follower_.get()) f->Pause();
+        SetWheelsStopped(true);
+    } else if (!blocked_) {
+        // An obstacle still inside pauses the car again in the next physics step.
+        if (engine::SplineMove* f = follower_.get()) f->Resume();
+        SetWheelsStopped(false);
+    }
 }
 
 void TrafficCollision::Reflect(engine::TypeBuilder<TrafficCollision>& t) {

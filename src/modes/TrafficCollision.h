@@ -1,7 +1,8 @@
 #pragma once
 // The front sensor of a traffic car: while something of its layers stands in the volume the car's
 // path follower (on the parent object) is paused and its wheels marked stopped; 2.1 s of game time
-// after the way is clear the car goes on.
+// after the way is clear the car goes on. A hold (a siren passing) keeps it standing as well; the
+// car goes on once neither an obstacle nor a hold is left.
 
 #include <vector>
 
@@ -25,6 +26,9 @@ class TrafficCollision : public engine::Behaviour {
 
     engine::SplineMove* follower() const { return follower_.get(); }
     bool resumePending() const { return static_cast<bool>(resume_); }
+    bool held() const { return held_; }
+    // Holds the car where it is (true) or lets it go on (false) unless an obstacle still stops it.
+    void SetHeld(bool held);
 
     void Start() override;
     void OnTriggerStay(engine::Collider& other) override;
@@ -37,4 +41,6 @@ class TrafficCollision : public engine::Behaviour {
     void SetWheelsStopped(bool stopped);
     engine::Ref<engine::SplineMove> follower_;
     engine::RoutineId resume_{};
+    bool held_ = false;
+    bool blocked_ = false;  // an obstacle stopped the car and its resume has not run yet
 };
