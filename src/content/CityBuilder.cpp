@@ -30,6 +30,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
+#include "platform/world/RoadNetwork.h"
+#include "platform/world/WorldBounds.h"
 #include "vehicle/BrokenLamp.h"
 #include "vehicle/DrownController.h"
 #include "vehicle/SirenSpherePlace.h"
@@ -400,6 +402,7 @@ class CityMaker {
     void Billboard();
     void Ramps();
     void Traffic();
+    void Roads();
     GameObject* TrafficCar(GameObject* parent, const CityRoute& route, float startDistance, int variant);
 
     Engine& e_;
@@ -962,9 +965,16 @@ void CityMaker::Ramps() {
 }
 
 void CityMaker::Places() {
-    GameObject* spawn = Marker(e_, nullptr, "PlayerSpawn", L.spawn, 0.2f);
-    (void)spawn;
-    GameObject* online = e_.CreateGameObject("MultiplayerSpawnPoints");
+    // Each made in the template pool and placed when complete, so volumes take their sizes.
+    std::vector<GameObject*> made;
+    auto top = [&](const std::string& name) {
+        made.push_back(e_.CreateTemplateObject(name));
+        return made.back();
+    };
+    GameObject* spawn = top("PlayerSpawn");
+    spawn->transform().SetLocalPosition(L.spawn.position(0.2f));
+    spawn->transform().SetLocalEulerAngles({0, L.spawn.yaw, 0});
+    GameObject* online = top("MultiplayerSpawnPoints");
     for (size_t k = 0; k < L.onlineSpawns.size(); ++k) {
         GameObject* sp = Marker(e_, online, "SpawnPoint_" + std::to_string(k + 1), L.onlineSpawns[k], 0.2f);
         auto* b = sp->AddComponent<engine::BoxCollider>();
@@ -972,16 +982,17 @@ void CityMaker::Places() {
         b->center = Vector3(0, 1, 0);
         b->isTrigger = true;
     }
-    GameObject* stations = e_.CreateGameObject("GasStations");
+    GameObject* stations = top("GasStations");
     for (const auto& s : L.gasStations) GasStation(stations, s);
-    GameObject* single = e_.CreateGameObject("singlePlayerContent");
+    GameObject* single = top("singlePlayerContent");
     GameObject* races = e_.CreateGameObject("RaceEntries", &single->transform());
     for (const auto& r : L.raceEntries) RaceEntry(races, r);
     GameObject* missions = e_.CreateGameObject("Missions", &single->transform());
     for (const auto& m : L.missionAnchors) Marker(e_, missions, m.name, m.pose, 0.3f);
-    GameObject* sirens = e_.CreateGameObject("SirenPlaces");
+    GameObject* sirens = top("SirenPlaces");
     for (const auto& s : L.sirenPlaces) Marker(e_, sirens, "Place", s, 1.3f);
     sirens->AddComponent<SirenSpherePlace>();
+    for (GameObject* go : made) e_.PlaceInScene(go);
 }
 
 // ---- traffic -----------------------------------------------------------------------------------
@@ -1163,6 +1174,7 @@ void CityMaker::MakeCarLooks() {
                     case BodyPartRole::TurnLeft:
                     case BodyPartRole::TurnRight: c = Color(0.95f, 0.5f, 0.05f, 1); break;
                     case BodyPartRole::Plate: c = Color(0.95f, 0.95f, 0.92f, 1); break;
+                    case BodyPartRole::Interior: continue;  // dark glass hides it; a traffic car stays cheap
                 }
                 Primitives::Append(*look.body, *part.mesh, Matrix4(1.f), c);
             }
@@ -1214,13 +1226,16 @@ GameObject* CityMaker::TrafficCar(GameObject* parent, const CityRoute& route, fl
 
 void CityMaker::Traffic() {
     MakeCarLooks();
-    GameObject* traffic = e_.CreateGameObject("Traffic");
+    GameObject* traffic = e_.CreateTemplateObject("Traffic");
     traffic->AddComponent<TrafficSirenYield>();
     const auto routes = CityTrafficRoutes(L);
     stats_.streetCoverage = Coverage(L, routes);
     float total = 0;
     for (const auto& r : routes) total += r.Length();
-    if (total <= 0 || L.trafficCars <= 0) return;
+    if (total <= 0 || L.trafficCars <= 0) {
+        e_.PlaceInScene(traffic);
+        return;
+    }
     // Cars spread by length, at least 20 m apart on a route.
     const float spacing = total / static_cast<float>(L.trafficCars);
     float carry = 0;
@@ -1238,6 +1253,19 @@ void CityMaker::Traffic() {
             ++stats_.trafficCars;
         }
     }
+    e_.PlaceInScene(traffic);
+}
+
+// The streets as the world knows them: resets and cars that left the world come back to them.
+void CityMaker::Roads() {
+    auto& roads = engine::RoadNetwork::Get(e_);
+    for (int i = 1; i < L.blocksX; ++i) roads.AddRoad({{g.X(i), 0, 0}, {g.X(i), 0, L.depth()}}, g.HalfX(i));
+    for (int j = 1; j < L.blocksZ; ++j) roads.AddRoad({{0, 0, g.Z(j)}, {L.width(), 0, g.Z(j)}}, g.HalfZ(j));
+    std::vector<Vector3> ring;
+    for (const Vector2& p : RoundedRect(0, 0, L.width(), L.depth(), g.R())) ring.emplace_back(p.x, 0.f, p.y);
+    roads.AddRoad(ring, L.ringWidth * 0.5f, true);
+    const float margin = L.ringWidth + 40.f;
+    engine::WorldBounds::Get(e_).SetArea(Vector2(-margin), Vector2(L.width() + margin, L.depth() + margin));
 }
 
 CityBuildStats CityMaker::Build() {
@@ -1268,6 +1296,7 @@ CityBuildStats CityMaker::Build() {
     Billboard();
     Ramps();
     stats_.staticRenderers = batches_.Emit(e_, root_);
+    Roads();
     e_.PlaceInScene(root_);
 
     // Pose objects and traffic stand in the scene's root, where the game looks for them.
