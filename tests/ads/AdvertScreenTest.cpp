@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "AdsFixture.h"
+#include "support/Devices.h"
 #include "platform/input/InputEvent.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -203,7 +204,7 @@ TEST_F(AdvertScreenTest, TheAdvertCoversTheFrameWithItsTagAndButton) {
     ro.width = 960;
     ro.height = 540;
     render::RenderSystem* r = render::RenderSystem::Install(engine, ro);
-    if (!r || !r->hasGpu()) GTEST_SKIP() << "no off-screen GPU renderer here";
+    if (!r || !r->hasGpu()) BOULEVARD_SKIP_WITHOUT_DEVICE() << "no off-screen GPU renderer here";
     ui->SetScreenSize({960, 540});
     AdvertScreen::Content c{"NIGHT RACES", "Three circuits through the city. Beat the grid.",
                             Color(0.08f, 0.1f, 0.3f, 1.f), Color(0.85f, 0.3f, 0.35f, 1.f), 10.f, true};

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "AdsFixture.h"
+#include "support/Devices.h"
 #include "ads/NativeShare.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/system/Application.h"
@@ -107,7 +108,7 @@ TEST_F(NativeShareTest, ADrawnFrameIsCapturedIntoTheDataFolderAndShared) {
     ro.width = 160;
     ro.height = 90;
     render::RenderSystem* r = render::RenderSystem::Install(engine, ro);
-    if (!r || !r->hasGpu()) GTEST_SKIP() << "no off-screen GPU renderer here";
+    if (!r || !r->hasGpu()) BOULEVARD_SKIP_WITHOUT_DEVICE() << "no off-screen GPU renderer here";
     Frame();
     share->message = "Boulevard!";
     share->Share();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GarageFixture.h"
+#include "support/Devices.h"
 #include "content/GameSetup.h"
 #include "garage/AvailableColors.h"
 #include "garage/CarPainter.h"
@@ -185,7 +186,7 @@ TEST_F(CarLooks, PaintAndLampsReachThePictureOfEveryCar) {
         SCOPED_TRACE(car);
         Shot shot(car);
         ASSERT_NE(shot.towards, nullptr);
-        if (!shot.ready()) GTEST_SKIP() << "no off-screen GPU renderer here";
+        if (!shot.ready()) BOULEVARD_SKIP_WITHOUT_DEVICE() << "no off-screen GPU renderer here";
 
         // Paint: the same view painted pure red, then pure blue.
         shot.Lamps(false);

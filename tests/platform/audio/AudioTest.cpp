@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/Devices.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -57,7 +59,7 @@ class LoopbackTest : public ::testing::Test {
         o.autoRender = false;
         system = std::make_shared<AudioSystem>(engine, o);
         engine.RegisterSubsystem(system);
-        if (!system->available()) GTEST_SKIP() << "OpenAL loopback device unavailable";
+        if (!system->available()) BOULEVARD_SKIP_WITHOUT_DEVICE() << "OpenAL loopback device unavailable";
         listener = engine.CreateGameObject("Listener");
         listener->AddComponent<AudioListener>();
     }

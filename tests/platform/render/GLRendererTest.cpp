@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Devices.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -59,7 +61,7 @@ struct Offscreen {
 };
 
 #define REQUIRE_GPU(o) \
-    if (!(o).gpu()) GTEST_SKIP() << "off-screen OpenGL (EGL, Mesa surfaceless) cannot be created here"
+    if (!(o).gpu()) BOULEVARD_SKIP_WITHOUT_DEVICE() << "off-screen OpenGL (EGL, Mesa surfaceless) cannot be created here"
 
 void ExpectColour(const Color& got, const Color& want, float tol, const char* what) {
     EXPECT_NEAR(got.r, want.r, tol) << what;

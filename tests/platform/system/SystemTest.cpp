@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Devices.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -105,7 +107,7 @@ TEST(ScreenCapture, CapturesTheRenderedFrame) {
         engine::ScopedLogCapture quiet;
         r = engine::render::RenderSystem::Install(e, o);
     }
-    if (!r->hasGpu()) GTEST_SKIP() << "off-screen OpenGL (EGL, Mesa surfaceless) cannot be created here";
+    if (!r->hasGpu()) BOULEVARD_SKIP_WITHOUT_DEVICE() << "off-screen OpenGL (EGL, Mesa surfaceless) cannot be created here";
     e.Step(0.02);
     const std::string path = (fs::temp_directory_path() / "boulevard_capture.png").string();
     ASSERT_TRUE(engine::ScreenCapture::CaptureScreenshot(path));

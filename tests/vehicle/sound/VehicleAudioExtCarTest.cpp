@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Devices.h"
+
 #include <cmath>
 
 #include "platform/audio/AudioListener.h"
@@ -201,7 +203,7 @@ TEST(VehicleAudioExtCar, EnginePitchRisesInTheRenderedSoundAsTheCarAccelerates) 
     options.autoRender = false;
     auto system = std::make_shared<engine::audio::AudioSystem>(e, options);
     e.RegisterSubsystem(system);
-    if (!system->available()) GTEST_SKIP() << "OpenAL loopback device unavailable";
+    if (!system->available()) BOULEVARD_SKIP_WITHOUT_DEVICE() << "OpenAL loopback device unavailable";
     e.CreateGameObject("Listener")->AddComponent<engine::audio::AudioListener>();
     FlatGround(e);
     constexpr float kToneHz = 200.f;
