@@ -117,6 +117,7 @@ const std::vector<Flag>& Flags() {
          }},
         {"--input-script", "FILE", "timed input events for unattended runs", Text(&Options::inputScript)},
         {"--autoplay", nullptr, "play an unattended session (not available yet)", Switch(&Options::autoplay)},
+        {"--show-fps", nullptr, "show the frame rate from the start (F3 shows or hides it)", Switch(&Options::showFps)},
         {"--dump-scene", "FILE", "write the scene's objects and their settings as JSON at exit",
          Text(&Options::dumpScene)},
         {"--allow-assets", "DIR", "let asset paths name files in DIR (repeatable)",

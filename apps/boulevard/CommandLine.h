@@ -26,6 +26,7 @@ struct Options {
     std::string inputScript;
     std::string dumpScene;
     bool autoplay = false;
+    bool showFps = false;
     // Folders outside the assets folder that asset paths may name (--allow-assets DIR).
     std::vector<std::string> allowedAssetDirs;
     // House adverts: a settings file, and overrides to try every advert path by hand.

@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
     // After the window and input are up, so that these handlers are the ones that answer.
     InstallStopHandlers();
     game::ConfigureScenes(engine);
+    game::AddFrameRateCounter(engine, opt.showFps);
     engine::Application::SetPersistentDataPath(opt.dataDir);
     game::ServiceOptions services;
     services.engineClock = opt.fixedDt > 0 || !windowed;  // the frame loop below steps a fixed time

@@ -33,6 +33,7 @@
 #include "platform/audio/Register.h"
 #include "platform/physics/Register.h"
 #include "platform/render/Register.h"
+#include "platform/ui/FrameRateCounter.h"
 #include "platform/ui/Register.h"
 #include "platform/vehicle/Register.h"
 
@@ -115,6 +116,15 @@ void InstallServices(engine::Engine& engine, const ServiceOptions& options) {
         engine.Instantiate(*manager);
     else
         engine::Log::Warning("Adverts: no Services/AdsManager template; adverts are off");
+}
+
+engine::GameObject* AddFrameRateCounter(engine::Engine& engine, bool visible) {
+    engine::GameObject* go = engine.CreateGameObject("FrameRateCounter");
+    go->SetActive(false);
+    go->AddComponent<engine::ui::FrameRateCounter>()->visible = visible;
+    engine.DontDestroyOnLoad(go);
+    go->SetActive(true);
+    return go;
 }
 
 }  // namespace game

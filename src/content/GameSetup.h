@@ -25,4 +25,7 @@ struct ServiceOptions {
 };
 void InstallServices(engine::Engine& engine, const ServiceOptions& options = {});
 
+// The frame-rate readout over every scene (F3 shows or hides it), shown from the start if `visible`.
+engine::GameObject* AddFrameRateCounter(engine::Engine& engine, bool visible);
+
 }  // namespace game

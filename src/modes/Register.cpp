@@ -1,5 +1,6 @@
 #include "modes/Register.h"
 
+#include "modes/DrivingHud.h"
 #include "modes/SmartAICarController.h"
 #include "modes/TrafficCollision.h"
 #include "modes/TrafficLightCycle.h"
@@ -15,4 +16,5 @@ void RegisterModesTypes() {
     engine::RegisterType<TrafficLightCycle>("TrafficLightCycle");
     engine::RegisterType<TrafficSirenYield>("TrafficSirenYield");
     engine::RegisterType<svetofor>("svetofor");
+    engine::RegisterType<DrivingHud>("DrivingHud");
 }

@@ -6,6 +6,7 @@
 #include "vehicle/DrivingSceneController.h"
 #include "vehicle/SirenSphere.h"
 #include "vehicle/SirenSpherePlace.h"
+#include "vehicle/GaugeNumbers.h"
 #include "vehicle/Speedometr.h"
 #include "vehicle/Tachometr.h"
 
@@ -14,6 +15,7 @@ void RegisterVehicleBehaviourTypes() {
     engine::RegisterType<CarBehaviour>("CarBehaviour");
     engine::RegisterType<BlinkerEnabler>("BlinkerEnabler");
     engine::RegisterType<Speedometr>("Speedometr");
+    engine::RegisterType<GaugeNumbers>("GaugeNumbers");
     engine::RegisterType<Tachometr>("Tachometr");
     engine::RegisterType<SirenSphere>("SirenSphere");
     engine::RegisterType<SirenSpherePlace>("SirenSpherePlace");

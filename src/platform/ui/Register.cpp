@@ -1,5 +1,7 @@
 #include "platform/ui/Register.h"
 
+#include "platform/ui/FrameRateCounter.h"
+
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -27,6 +29,7 @@ void RegisterUiTypes() {
     RegisterType<ToggleGroup>("ToggleGroup");
     RegisterType<InputField, Selectable>("InputField");
     RegisterType<EventTrigger>("EventTrigger");
+    RegisterType<FrameRateCounter>("FrameRateCounter");
 }
 
 }  // namespace engine::ui
