@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleCameraController.h"
@@ -133,6 +134,24 @@ void TestTrackController::ResetPlayerCar() {
     in->ResetCar();
 }
 
+Vector3 TestTrackController::ClearSpawnPoint(const Vector3& spawn, const Vector3& forward) const {
+    // A computer car on the spot, or close behind it and coming, could not stop in time: the car
+    // is put a little further along the road instead (or back), wherever that is clear.
+    auto clear = [&](const Vector3& p) {
+        for (const auto& ai : aiCars_) {
+            if (!ai) continue;
+            const Vector3 d = ai->transform().position() - p;
+            const float along = glm::dot(d, forward);
+            const float across = glm::length(d - forward * along);
+            if (glm::length(d) < 7.f || (along < 0.f && along > -35.f && across < 4.f)) return false;
+        }
+        return true;
+    };
+    for (float shift : {0.f, 12.f, 24.f, -12.f, 36.f, -24.f, 48.f})
+        if (clear(spawn + forward * shift)) return spawn + forward * shift;
+    return spawn;
+}
+
 void TestTrackController::SpawnPlayer() {
     const auto cars = Rk::RkResources::Cars::GetAll();
     if (cars.empty()) {
@@ -144,8 +163,8 @@ void TestTrackController::SpawnPlayer() {
         const int index = PlayerInfo::CurrentCarIndex();
         tmpl = cars[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(cars.size()) - 1))];
     }
-    const Vector3 pos = playerSpawn ? playerSpawn->position() : Vector3(0.f);
     const engine::Quaternion rot = playerSpawn ? playerSpawn->rotation() : engine::IdentityRotation();
+    const Vector3 pos = ClearSpawnPoint(playerSpawn ? playerSpawn->position() : Vector3(0.f), rot * Vector3(0, 0, 1));
     GameObject* car = engine().Instantiate(*tmpl, pos, rot);
     SetDriverLayer(*car, playerLayer, Constants::PLAYER_TAG);
     playerCar_ = car;
@@ -168,27 +187,29 @@ void TestTrackController::SpawnPlayer() {
 void TestTrackController::SpawnComputerCars() {
     const auto cars = Rk::RkResources::Cars::GetAll();
     if (cars.empty() || !waypoints || waypoints->childCount() < 2) return;
-    // Start behind the player's spawn along the ring, one car every `computerCarSpacing` metres.
+    // A grid ahead of the player's spawn along the ring, one car every `computerCarSpacing` metres
+    // in alternate lanes: they drive away from the player rather than through where it stands.
     std::vector<Vector3> chain;
     for (engine::Transform* w : waypoints->children()) chain.push_back(w->position());
     const Vector3 start = playerSpawn ? playerSpawn->position() : chain.front();
     size_t nearest = 0;
     for (size_t i = 1; i < chain.size(); ++i)
         if (glm::distance(chain[i], start) < glm::distance(chain[nearest], start)) nearest = i;
-    float wanted = computerCarSpacing;
+    float roadHalfWidth = 5.5f;
+    engine::RoadPoint road;
+    if (engine::RoadNetwork::Get(engine()).Nearest(start, road)) roadHalfWidth = road.halfWidth;
+    float wanted = computerCarSpacing * 1.5f;
     size_t i = nearest;
     float walked = 0;
     for (int n = 0; n < computerCars; ++n) {
-        // Walk backwards along the chain until the next slot.
         while (walked < wanted) {
-            const size_t prev = (i + chain.size() - 1) % chain.size();
-            walked += glm::distance(chain[i], chain[prev]);
-            i = prev;
+            const size_t next = (i + 1) % chain.size();
+            walked += glm::distance(chain[i], chain[next]);
+            i = next;
         }
         wanted += computerCarSpacing;
         const size_t next = (i + 1) % chain.size();
         const Vector3 dir = glm::normalize(chain[next] - chain[i]);
-        // Alternate lanes so the queue does not start nose to tail.
         const Vector3 side = glm::normalize(glm::cross(dir, Vector3(0, 1, 0))) * ((n % 2) ? 2.2f : -2.2f);
         GameObject* tmpl = cars[static_cast<size_t>(n) % cars.size()];
         GameObject* ai = engine().Instantiate(*tmpl, chain[i] + side + Vector3(0, 0.1f, 0), engine::LookRotation(dir));
@@ -196,12 +217,30 @@ void TestTrackController::SpawnComputerCars() {
         if (auto* driver = ai->GetComponent<SmartAICarController>()) {
             driver->controlledByUser = false;
             driver->waypointContainer = waypoints.get();
+            driver->currentWaypoint = static_cast<int>(next);  // on from its place, not back to the first
             driver->maxSpeed = 18.f + 2.f * static_cast<float>(n % 3);
+            FitDriverToCar(*driver, *ai, roadHalfWidth);
             driver->SetEnabled(true);
         }
         if (auto* b = ai->GetComponent<CarBehaviour>()) b->FrontLight(true);
         aiCars_.emplace_back(ai);
     }
+}
+
+void TestTrackController::FitDriverToCar(SmartAICarController& driver, GameObject& car, float roadHalfWidth) {
+    // The car's size from its solid boxes, in its own coordinates.
+    float halfWidth = 0, front = 0;
+    for (auto* box : car.GetComponentsInChildren<engine::BoxCollider>(true)) {
+        if (box->isTrigger) continue;
+        const engine::Transform& bt = box->transform();
+        const Vector3 local = car.transform().InverseTransformPoint(bt.TransformPoint(box->center));
+        halfWidth = std::max(halfWidth, std::fabs(local.x) + box->size.x * 0.5f * bt.lossyScale().x);
+        front = std::max(front, local.z + box->size.z * 0.5f * bt.lossyScale().z);
+    }
+    if (halfWidth > 0.3f) driver.halfWidth = halfWidth;
+    if (front > 0.5f) driver.frontOffset = front;
+    // Going round something it keeps its wheels on the road.
+    driver.maxLaneOffset = std::max(0.f, roadHalfWidth - driver.halfWidth - 0.3f);
 }
 
 void TestTrackController::Update() {

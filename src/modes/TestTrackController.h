@@ -21,6 +21,7 @@ class VehicleController;
 }  // namespace engine
 class CarBehaviour;
 class InputManager3;
+class SmartAICarController;
 class Speedometr;
 class Tachometr;
 
@@ -59,7 +60,10 @@ private:
     // Reset: the car goes to the nearest road, facing along it (then upright on its wheels).
     void ResetPlayerCar();
     void SpawnPlayer();
+    engine::Vector3 ClearSpawnPoint(const engine::Vector3& spawn, const engine::Vector3& forward) const;
     void SpawnComputerCars();
+    // The driver's idea of its car's size, and how far off the line the road lets it go.
+    static void FitDriverToCar(SmartAICarController& driver, engine::GameObject& car, float roadHalfWidth);
     void ReadDevices();
 
     engine::Ref<engine::GameObject> playerCar_;

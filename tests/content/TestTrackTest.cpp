@@ -24,6 +24,19 @@ using engine::input::Key;
 
 namespace {
 
+// Counts the computer cars that touch its car.
+class ContactRecorder : public Behaviour {
+  public:
+    int layer = 9;
+    int touches = 0;
+    std::vector<std::string> who;
+    void OnCollisionEnter(const Collision& c) override {
+        if (!c.rigidbody || c.rigidbody->gameObject().layer() != layer) return;
+        ++touches;
+        who.push_back(c.rigidbody->gameObject().name());
+    }
+};
+
 struct TestTrackTest : ::testing::Test {
     void SetUp() override {
         Prefs::SetCurrent(PrefsStore::Open(":memory:"));
@@ -235,6 +248,77 @@ TEST_F(TestTrackTest, WaterSlowsTimeToAStandstillAndRestartBringsTheCarBack) {
     Seconds(2);
     Key(Key::W, false);
     EXPECT_GT(glm::dot(fresh->transform().forward(), controller->playerSpawn->forward()), 0.99f);
+}
+
+TEST_F(TestTrackTest, SixComputerDriversLapPastAStandingCarOnTheRacingLineWithoutTouchingIt) {
+    controller->computerCars = 6;
+    Frames(2);
+    GameObject* player = controller->playerCar();
+    ASSERT_NE(player, nullptr);
+    // The player's car stands on the ring's centre line, where the waypoints run.
+    game::TestTrackLayout layout;
+    ASSERT_NEAR(player->transform().position().x, layout.radius, 0.5f);
+    auto* touchesPlayer = player->AddComponent<ContactRecorder>();
+    touchesPlayer->layer = controller->computerLayer;
+    std::vector<ContactRecorder*> touchesEachOther;
+    for (auto& ai : controller->computerCarsSpawned()) {
+        touchesEachOther.push_back(ai->AddComponent<ContactRecorder>());
+        touchesEachOther.back()->layer = controller->computerLayer;
+    }
+    const Vector3 start = player->transform().position();
+    std::vector<float> still(6, 0.f), longestStill(6, 0.f);
+    for (int f = 0; f < 80 * 50; ++f) {
+        Frames(1);
+        for (size_t k = 0; k < controller->computerCarsSpawned().size() && f > 250; ++k) {
+            auto* d = controller->computerCarsSpawned()[k]->GetComponent<SmartAICarController>();
+            still[k] = std::fabs(d->speed) < 0.5f ? still[k] + 0.02f : 0.f;
+            longestStill[k] = std::max(longestStill[k], still[k]);
+        }
+    }
+    ASSERT_EQ(controller->computerCarsSpawned().size(), 6u);
+    for (auto& ai : controller->computerCarsSpawned()) {
+        auto* driver = ai->GetComponent<SmartAICarController>();
+        // They start ahead of it, so the second lap is counted after they went past it.
+        EXPECT_GE(driver->lapsCompleted, 2) << ai->name() << " came round past the standing car";
+    }
+    for (size_t k = 0; k < longestStill.size(); ++k) {
+        EXPECT_LT(longestStill[k], 5.f) << "stuck in a queue behind it, driver " << k;
+    }
+    EXPECT_EQ(touchesPlayer->touches, 0) << (touchesPlayer->who.empty() ? "" : touchesPlayer->who.front());
+    EXPECT_LT(glm::distance(player->transform().position(), start), 0.3f) << "nobody pushed it";
+    int among = 0;
+    for (auto* r : touchesEachOther) among += r->touches;
+    EXPECT_EQ(among, 0) << "the computer drivers touched each other";
+}
+
+TEST_F(TestTrackTest, ReplayedWaitingPlayerScriptNoComputerCarTouchesTheStandingCar) {
+    // The scene's own six computer drivers; the player waits at the start with the hazards on.
+    ASSERT_TRUE(input->LoadScript(std::string(BOULEVARD_FIXTURES_DIR) + "/scripts/testtrack_waiting.txt"));
+    Frames(2);
+    GameObject* player = controller->playerCar();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(controller->computerCarsSpawned().size(), 6u);
+    auto* touches = player->AddComponent<ContactRecorder>();
+    touches->layer = controller->computerLayer;
+    const Vector3 start = player->transform().position();
+    // Each computer car goes past the standing car (northwards up the right-hand straight).
+    std::vector<int> passes(6, 0);
+    std::vector<float> lastZ(6, 0.f);
+    for (int f = 0; f < 69 * 50; ++f) {
+        Frames(1);
+        for (size_t k = 0; k < 6; ++k) {
+            const Vector3 p = controller->computerCarsSpawned()[k]->transform().position();
+            if (f > 0 && p.x > 20.f && lastZ[k] < start.z && p.z >= start.z) ++passes[k];
+            lastZ[k] = p.z;
+        }
+    }
+    EXPECT_TRUE(controller->playerBehaviour()->emergencyOn);
+    EXPECT_LT(glm::distance(player->transform().position(), start), 0.3f) << "stood where it stopped";
+    for (size_t k = 0; k < 6; ++k) EXPECT_GE(passes[k], 1) << "computer car " << k << " went past it";
+    Seconds(8);
+    EXPECT_FALSE(controller->playerBehaviour()->emergencyOn);
+    EXPECT_GT(player->transform().position().z - start.z, 30.f) << "drove off";
+    EXPECT_EQ(touches->touches, 0) << (touches->who.empty() ? "" : touches->who.front());
 }
 
 TEST_F(TestTrackTest, ComputerDriversLapTheRingRoadWithoutLeavingIt) {

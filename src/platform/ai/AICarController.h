@@ -1,7 +1,14 @@
 #pragma once
 // A computer driver: follows a closed chain of waypoints, choosing steering from a point a little
-// ahead on the chain and speed from the tightest corner it can still brake for. It casts rays for
-// obstacles ahead, reverses out when it has been stuck, and counts waypoints passed and laps.
+// ahead on the chain and speed from the tightest corner it can still brake for. It counts waypoints
+// passed and laps.
+//
+// It looks ahead along its path with three rays (from the middle and the corners of its front, as
+// far as it needs to stop, every `scanInterval` physics steps): it keeps a following distance to a
+// car ahead, stops short of anything standing in its way, and goes round a standing or crawling
+// obstacle when there is room beside it (within `maxLaneOffset` of the waypoint line, checked with
+// a few more rays before it pulls out). It reverses out only when it is stuck against something
+// without a body of its own (a wall); behind a standing car it waits.
 //
 // Every physics step runs, in this order, the overridable steps
 //   DoNavigation, DoDirectionUpdate, DoObstacleRaycasts, (inputs are computed), DoEngine,
@@ -20,6 +27,7 @@ namespace engine {
 
 class Transform;
 class Rigidbody;
+class Collider;
 class VehicleController;
 
 // The point the driver steers for.
@@ -39,11 +47,17 @@ class AICarController : public Behaviour {
     float lookAheadMin = 6;            // m
     float lookAheadPerSpeed = 0.45f;   // s: the steering point moves ahead with speed
     float maxSteerAngle = 30;          // degrees that give full steering input
-    float obstacleRayLength = 18;      // m
-    float obstacleRayAngle = 18;       // degrees either side of straight ahead
+    float obstacleRayLength = 18;      // m: the shortest look ahead (it grows with the stopping distance)
     float obstacleRayHeight = 0.6f;    // m above the car's origin
-    float frontOffset = 2.2f;          // m from the origin to the front bumper
+    float frontOffset = 2.2f;          // m from the origin to the front bumper (and to the rear one)
+    float halfWidth = 0.95f;           // m, half the car's width
     int obstacleLayers = kAllLayers;
+    int scanInterval = 2;              // physics steps between looks ahead
+    float stopGap = 3.5f;              // m left to something standing ahead
+    float followTime = 1.0f;           // s of following distance to a moving car ahead (on top of stopGap)
+    float maxLaneOffset = 3.5f;        // m it may move off the waypoint line to go round something
+    float passClearance = 0.7f;        // m of air it leaves beside what it goes round
+    float passSpeedLimit = 4.f;        // m/s: slower obstacles are gone round, faster ones followed
     float stuckTime = 2.0f;    // s with full motor and no movement before reversing
     float reverseTime = 1.5f;  // s of reversing
 
@@ -55,7 +69,10 @@ class AICarController : public Behaviour {
     float speed = 0;        // m/s, written back by the engine step
     float steerAngle = 0;   // degrees, written back by the engine step
     float targetSpeed = 0;  // m/s the driver aims for
-    float obstacleDistance = INFINITY;
+    float obstacleDistance = INFINITY;  // m from the front bumper to what it brakes for
+    float obstacleSpeed = 0;            // m/s of that obstacle along the driver's heading
+    float laneOffset = 0;               // m right of the waypoint line it wants to be (going round)
+    bool passing = false;               // going round an obstacle
     int currentWaypoint = 0;  // index of the waypoint being driven to
     int waypointsPassed = 0;
     int lapsCompleted = 0;
@@ -88,13 +105,34 @@ class AICarController : public Behaviour {
   private:
     void ComputeInputs(float dt);
     float PlannedSpeed() const;
-    Vector3 PointAhead(float distance) const;
+    Vector3 PointAhead(float distance, Vector3* direction = nullptr) const;
+    // The waypoint line near a point: the nearest point on it and the line's level direction there.
+    void LineFrameAt(const Vector3& p, Vector3& onLine, Vector3& direction) const;
+    void Scan();
+    bool CastAhead(const Vector3& from, const Vector3& to, RaycastHit& hit) const;
+    // Whether a path `offset` right of the line is clear from here to past `obstacle`'s far end.
+    bool PassLaneClear(float offset, const Vector3& onLine, const Vector3& lineDir, float farAlong) const;
+
+    // The obstacle being gone round: its bounds across (lo..hi, right of the line) and along.
+    struct Extent {
+        float lo = 0, hi = 0;       // across the line, m right of it
+        float nearAlong = 0;        // along the heading from the front bumper to its near end
+        float farAlong = 0;         // ... to its far end
+        Vector3 onLine{0.f}, lineDir{0, 0, 1};
+    };
+    bool ExtentOf(Collider* c, Extent& out) const;
 
     Ref<Rigidbody> rb_;
     Ref<VehicleController> vehicle_;
     float stuckTimer_ = 0;
     float reverseTimer_ = 0;
-    float obstacleSteer_ = 0;
+    int stepsToScan_ = 0;
+    int stepsToProbe_ = 0;
+    float laneOffsetNow_ = 0;
+    bool obstacleHasBody_ = false;
+    Ref<Collider> obstacle_;  // what it brakes for (none: nothing ahead)
+    Ref<Collider> passed_;    // what it goes round
+    float passSide_ = 1;      // +1 it goes round on the right, -1 on the left
 };
 
 }  // namespace engine

@@ -37,6 +37,23 @@ class TracingDriver : public AICarController {
     void DoWheelAlignment() override { calls.push_back("wheels"); }
 };
 
+// Counts the bodies that touch its car (the ground and other static things do not count).
+class ContactRecorder : public Behaviour {
+  public:
+    int touches = 0;
+    void OnCollisionEnter(const Collision& c) override {
+        if (c.rigidbody) ++touches;
+    }
+};
+
+GameObject* StaticBox(Engine& engine, const char* name, Vector3 pos, Vector3 size) {
+    GameObject* go = engine.CreateGameObject(name);
+    go->transform().SetPosition(pos);
+    go->AddComponent<BoxCollider>()->size = size;
+    go->GetComponent<BoxCollider>()->Rebuild();
+    return go;
+}
+
 void RunFor(Engine& e, float seconds) {
     for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.02f)); ++i) e.Step(0.02f);
 }
@@ -74,6 +91,91 @@ TEST(AICarController, BrakesForAWallAheadAndReversesOutWhenStuck) {
     EXPECT_TRUE(sawWall);
     EXPECT_GT(closest, -0.3f);  // stopped at the wall rather than driving through it
     EXPECT_TRUE(reversed);
+}
+
+TEST(AICarController, ComingUpBehindAStandingCarAt60ItStopsShortOrGoesRound) {
+    const float standZ = 110;
+    const struct {
+        const char* what;
+        float standX;        // where the standing car stands across the road
+        float barrierGap;    // > 0: barriers either side of it, this far from its sides
+        float maxLaneOffset;
+        bool goesRound;
+        float passSide;  // -1 left, +1 right, 0 either
+    } cases[] = {
+        {"on the line, open road", 0.f, 0.f, 3.5f, true, 0.f},
+        {"half across the line from the right", 1.2f, 0.f, 3.5f, true, -1.f},
+        {"half across the line from the left", -1.2f, 0.f, 3.5f, true, 1.f},
+        {"beside the line", 2.2f, 0.f, 3.5f, true, 0.f},
+        {"between barriers", 0.f, 0.7f, 3.5f, false, 0.f},
+        {"on a narrow road", 0.f, 0.f, 1.5f, false, 0.f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        AiTestTrack track(engine);
+        GameObject* car = track.SpawnCar("Driver");
+        auto* ai = car->GetComponent<AICarController>();
+        ai->maxSpeed = 60.f / 3.6f;
+        ai->maxLaneOffset = c.maxLaneOffset;
+        GameObject* standing = BuildVehicle(engine, VehicleSpec{}, "Standing", Vector3(c.standX, 0.05f, standZ));
+        standing->GetComponent<VehicleController>()->handbrakeInput = 1;
+        auto* touches = standing->AddComponent<ContactRecorder>();
+        if (c.barrierGap > 0) {
+            const float x = VehicleSpec{}.bodySize.x * 0.5f + c.barrierGap + 0.2f;
+            StaticBox(engine, "BarrierLeft", {c.standX - x, 0.6f, standZ}, {0.4f, 1.2f, 10.f});
+            StaticBox(engine, "BarrierRight", {c.standX + x, 0.6f, standZ}, {0.4f, 1.2f, 10.f});
+        }
+        float fastest = 0, passX = NAN, offRoad = 0;
+        const float rearOfStanding = standZ - VehicleSpec{}.bodySize.z * 0.5f;
+        for (int i = 0; i < 25 * 50; ++i) {
+            engine.Step(0.02f);
+            const Vector3 p = car->transform().position();
+            if (p.z < standZ - 40) fastest = std::max(fastest, ai->speed);
+            if (std::isnan(passX) && std::fabs(p.z - standZ) < 1.f && p.x < 20) passX = p.x;
+            offRoad = std::max(offRoad, track.DistanceToCentreline(p));
+        }
+        EXPECT_GT(fastest, 15.5f) << "came up at 60 km/h";
+        EXPECT_EQ(touches->touches, 0) << "never touched the standing car";
+        EXPECT_LT(glm::distance(standing->transform().position(), Vector3(c.standX, 0.05f, standZ)), 0.3f);
+        if (c.goesRound) {
+            ASSERT_FALSE(std::isnan(passX)) << "went past it";
+            if (c.passSide != 0) {
+                EXPECT_GT((passX - c.standX) * c.passSide, 1.8f) << passX;
+            }
+            EXPECT_LT(offRoad, AiTestTrack::kRoadHalfWidth);
+            EXPECT_GE(ai->waypointsPassed, 12) << "and drove on";
+        } else {
+            const float front = car->transform().position().z + ai->frontOffset;
+            EXPECT_TRUE(std::isnan(passX));
+            EXPECT_LT(front, rearOfStanding - 0.5f) << "stopped short";
+            EXPECT_GT(front, rearOfStanding - 8.f) << "close behind, not far back";
+            EXPECT_LT(std::fabs(ai->speed), 0.3f);
+            EXPECT_FALSE(ai->reversing) << "waits behind a car rather than backing up";
+        }
+    }
+}
+
+TEST(AICarController, KeepsAFollowingDistanceBehindASlowerCar) {
+    Engine engine;
+    AiTestTrack track(engine);
+    GameObject* lead = track.SpawnCar("Lead");
+    lead->transform().SetPosition(Vector3(0, 0.05f, 25));
+    lead->GetComponent<AICarController>()->maxSpeed = 8;
+    GameObject* car = track.SpawnCar("Follower");
+    auto* ai = car->GetComponent<AICarController>();
+    ai->maxSpeed = 20;
+    auto* touches = lead->AddComponent<ContactRecorder>();
+    float closest = INFINITY;
+    for (int i = 0; i < 20 * 50; ++i) {
+        engine.Step(0.02f);
+        if (i > 8 * 50) closest = std::min(closest, glm::distance(car->transform().position(), lead->transform().position()));
+    }
+    EXPECT_EQ(touches->touches, 0);
+    // 4.2 m of car, the standing gap and about a second at 8 m/s.
+    EXPECT_GT(closest, 4.2f + ai->stopGap + 4.f);
+    EXPECT_LT(closest, 30.f) << "caught up with it";
+    EXPECT_NEAR(ai->speed, 8.f, 1.5f) << "at its pace";
 }
 
 TEST(AICarController, CountsWaypointsAndLapsAndResetClearsThem) {
