@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
 
     game::RegisterGameTypes();
     engine::Engine engine;
+    for (const std::string& dir : opt.allowedAssetDirs) engine.resources().AllowAssetDir(dir);
     engine::Application::SetHeadless(opt.headless);
 
     // Renderer: a window, off-screen when headless and a screenshot is wanted, otherwise none.

@@ -48,11 +48,11 @@ CarDimensions CarDimensions::FromJson(const engine::Json& j, std::string& error)
     for (const Field& f : fields) {
         if (!j.contains(f.name)) continue;
         const engine::Json& v = j[f.name];
-        if (!v.is_number() || v.get<float>() < f.lo || v.get<float>() > f.hi) {
+        if (!v.is_number() || !(v.get<double>() >= f.lo && v.get<double>() <= f.hi)) {
             error += std::string(f.name) + " out of range; ";
             continue;
         }
-        *f.value = v.get<float>();
+        *f.value = static_cast<float>(v.get<double>());
     }
     if (j.contains("pushBar")) {
         if (j["pushBar"].is_boolean())

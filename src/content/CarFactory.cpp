@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "app/Constants.h"
 #include "content/CarBodyBuilder.h"
 #include "garage/AvailableColors.h"
 #include "garage/CarPainter.h"
+#include "platform/core/ContentReader.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -66,13 +66,11 @@ std::vector<std::pair<std::string, Json>> ReadKit(engine::Engine& e) {
         if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
-        std::ifstream in(f);
-        Json doc = Json::parse(in, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) {
-            engine::Log::Error("Car kit file is not valid JSON: " + f.string());
-            continue;
-        }
-        kit.emplace_back("Resources/CarKit/" + f.filename().string(), std::move(doc));
+        const std::string name = "Resources/CarKit/" + f.filename().string();
+        Json doc;
+        if (!engine::ReadContentFile(f.string(), name, doc)) continue;
+        if (!engine::ContentReader(doc, name).ExpectObject()) continue;
+        kit.emplace_back(name, std::move(doc));
     }
     return kit;
 }
@@ -140,9 +138,14 @@ void AddComponents(GameObject* root, const Json& byPart, const std::string& wher
             }
             target = &t->gameObject();
         }
-        if (!it.value().is_array()) continue;
+        if (!it.value().is_array()) {
+            engine::Log::Error(where + ": components of '" + it.key() + "': expected an array, found " +
+                               engine::DescribeJson(it.value()));
+            continue;
+        }
         for (const Json& c : it.value()) {
-            const std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+            const bool typed = c.is_object() && c.contains("type") && c["type"].is_string();
+            const std::string type = typed ? c["type"].get<std::string>() : std::string();
             const engine::TypeInfo* info = engine::TypeRegistry::Instance().Find(type);
             if (!info || !info->create) {
                 engine::Log::Error(where + ": unknown component type '" + type + "' on " + it.key());
@@ -161,16 +164,32 @@ void AddComponents(GameObject* root, const Json& byPart, const std::string& wher
 
 }  // namespace
 
-GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const Json& data) {
-    const std::string where = "Cars/" + name;
+GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const engine::ContentReader& reader) {
+    const std::string where = reader.file();
+    // The car's own numbers are checked before anything is built: a car with a bad one is left out.
+    if (!reader.ExpectObject()) return nullptr;
+    const Json& data = reader.json();
+    int layer = 8;
+    float mass = 1400.f;
+    bool rwd = true;
+    bool ok = reader.Read("layer", layer, 0, 31);
+    ok &= reader.Read("mass", mass, 50.f, 50000.f);
+    ok &= reader.Read("rearWheelDrive", rwd);
+    for (const char* section : {"body", "vehicle", "objects", "components"})
+        if (reader.Has(section)) ok &= reader[section].ExpectObject();
+    if (reader.Has("paint") && !reader["paint"].json().is_array()) ok &= reader["paint"].Expected("a colour [r, g, b]");
     std::string problem;
     const CarDimensions d = CarDimensions::FromJson(data.value("body", Json::object()), problem);
-    if (!problem.empty()) engine::Log::Warning(where + ": " + problem);
+    if (!problem.empty()) ok &= reader["body"].Error(problem);
+    if (!ok) {
+        engine::Log::Error(where + ": car skipped");
+        return nullptr;
+    }
     const CarBody body = BuildCarBody(d);
 
     GameObject* root = e.CreateTemplateObject(name);
     root->SetTag(Constants::PLAYER_CAR_TAG);
-    root->SetLayer(data.value("layer", 8));
+    root->SetLayer(layer);
 
     // The paint: a white base tinted by "_MaskColor", the colour CarPainter sets per car. The car's
     // colour 0 (AvailableColors) repaints it once the components are in; "paint" is the fallback.
@@ -282,7 +301,7 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
 
     // Physics: rigid body, colliders and the vehicle controller.
     auto* rb = root->AddComponent<engine::Rigidbody>();
-    rb->mass = data.value("mass", 1400.f);
+    rb->mass = mass;
     // Drawn between physics states, so the car moves smoothly at any frame rate.
     rb->interpolation = engine::RigidbodyInterpolation::Interpolate;
     GameObject* colliders = e.CreateGameObject("Colliders", &root->transform());
@@ -313,7 +332,6 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
         engine::ApplyFields(*vc, *vcType, data["vehicle"], map, where);
     };
     applyVehicle();  // travel and the like first: the wheel layout depends on them
-    const bool rwd = data.value("rearWheelDrive", true);
     const float attachY = d.wheelRadius + vc->suspensionDistance * 0.5f;
     vc->SetupFourWheels(d.frontAxleZ(), d.rearAxleZ(), d.track * 0.5f, attachY, d.wheelRadius, rwd);
     const float perWheel = rb->mass * 9.81f * 0.25f;
@@ -411,10 +429,11 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const J
 }
 
 void RegisterCarFactory(engine::Engine& engine) {
-    engine.resources().RegisterFactory("car",
-                                       [](engine::Engine& e, const std::string& name, const Json& data) {
-                                           return BuildCarTemplate(e, name, data);
-                                       });
+    engine.resources().RegisterFactory(
+        "car", engine::Resources::CheckedTemplateFactory(
+                   [](engine::Engine& e, const std::string& name, const engine::ContentReader& data) {
+                       return BuildCarTemplate(e, name, data);
+                   }));
 }
 
 }  // namespace game

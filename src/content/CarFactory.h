@@ -24,6 +24,7 @@
 
 #include <string>
 
+#include "platform/core/ContentReader.h"
 #include "platform/core/Engine.h"
 
 namespace game {
@@ -31,8 +32,9 @@ namespace game {
 // Registers the "car" factory with the engine's resources.
 void RegisterCarFactory(engine::Engine& engine);
 
-// Builds a car template (in the template pool) from its data; none when the data is unusable.
+// Builds a car template (in the template pool) from its data; none when the data is unusable
+// (each problem logged with the file and the path in it).
 engine::GameObject* BuildCarTemplate(engine::Engine& engine, const std::string& name,
-                                     const engine::Json& data);
+                                     const engine::ContentReader& data);
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/ContentReader.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -272,19 +273,21 @@ GameObject* BuildTestTrack(engine::Engine& e, const TestTrackLayout& L) {
 }
 
 void RegisterTestTrackBuilder(engine::Engine& engine) {
-    engine.scenes().RegisterBuilder("testtrack", [](engine::Engine& e, const engine::Json& data) {
+    engine.scenes().RegisterBuilder("testtrack", engine::CheckedSceneBuilder([](engine::Engine& e,
+                                                                               const engine::ContentReader& data) {
         TestTrackLayout layout;
-        if (data.is_object()) {
-            layout.straight = data.value("straight", layout.straight);
-            layout.radius = data.value("radius", layout.radius);
-            layout.roadWidth = data.value("roadWidth", layout.roadWidth);
-        }
-        if (layout.radius < 15 || layout.straight < 0 || layout.roadWidth < 4) {
-            engine::Log::Error("testtrack: radius, straight or road width out of range; using the defaults");
+        bool ok = data.Read("straight", layout.straight, 0, 300);
+        ok &= data.Read("radius", layout.radius, 15, 120);
+        ok &= data.Read("roadWidth", layout.roadWidth, 4, 24);
+        // The ring, its verge and the pool beside it stay on the lot.
+        if (ok && layout.straight * 0.5f + layout.radius + layout.roadWidth > layout.lot * 0.5f - 50.f)
+            ok = data.Error("the ring does not fit the " + std::to_string(static_cast<int>(layout.lot)) + " m lot");
+        if (!ok) {
+            engine::Log::Error(data.Where() + ": using the default test track layout");
             layout = TestTrackLayout{};
         }
         BuildTestTrack(e, layout);
-    });
+    }));
 }
 
 }  // namespace game

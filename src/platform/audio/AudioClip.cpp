@@ -7,10 +7,14 @@
 #include <sstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/AssetFile.h"
 #include "platform/core/Log.h"
 
 namespace engine::audio {
 namespace {
+
+// Longer than any clip the game plays (about 2 minutes of 48 kHz stereo).
+constexpr size_t kMaxWavBytes = 24u << 20;
 
 uint32_t U32(const char* p) {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
@@ -102,14 +106,16 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(std::string_view bytes, const st
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
         Log::Error("Sound not found: " + path);
         return nullptr;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    const std::string bytes = ss.str();
+    std::string bytes, problem;
+    if (!ReadFileChecked(path, kMaxWavBytes, bytes, problem)) {
+        Log::Error("Sound " + path + " " + problem);
+        return nullptr;
+    }
     return DecodeWav(bytes, path);
 }
 

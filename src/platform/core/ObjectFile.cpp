@@ -1,140 +1,144 @@
 #include "platform/core/ObjectFile.h"
 
+#include "platform/core/ContentReader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace engine {
 namespace {
 
+// Deeper trees than any scene needs are refused before building (the builder recurses).
+constexpr int kMaxObjectDepth = 48;
+// Positions, angles and scales a file may give (metres, degrees, factors).
+constexpr float kMaxCoordinate = 1e6f;
+
 struct PendingComponent {
     Component* component;
     const TypeInfo* type;
-    const Json* doc;
+    ContentReader doc;
     GameObject* owner;
 };
 
-bool ReadVec3(const Json& doc, const char* key, Vector3& out, const std::string& where) {
-    if (!doc.contains(key)) return false;
-    const Json& v = doc[key];
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
-        Log::Error(where + ": '" + key + "' must be three numbers");
-        return false;
-    }
-    out = Vector3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-    return true;
-}
+struct TreeBuilder {
+    Engine& engine;
+    ObjectMap map;
+    std::vector<PendingComponent> pending;
 
-GameObject* BuildTree(Engine& engine, const Json& doc, Transform* parent, ObjectMap& map,
-                      std::vector<PendingComponent>& pending, const std::string& where) {
-    if (!doc.is_object()) {
-        Log::Error(where + ": an object must be a JSON object");
+    GameObject* Build(const ContentReader& doc, Transform* parent, int depth);
+    void Components(const ContentReader& comps, GameObject* go, bool fromTemplate);
+    void ApplyPending();
+};
+
+GameObject* TreeBuilder::Build(const ContentReader& doc, Transform* parent, int depth) {
+    if (!doc.ExpectObject()) return nullptr;
+    if (depth > kMaxObjectDepth) {
+        doc.Error("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels; skipped");
         return nullptr;
     }
-    const std::string name = doc.value("name", std::string("GameObject"));
-    const std::string here = where + " '" + name + "'";
+    // A value of the wrong kind is logged and left at its default; the object still loads.
+    std::string name = "GameObject";
+    const bool named = doc.Has("name") && doc.Read("name", name);
     GameObject* go = nullptr;
 
-    if (doc.contains("template")) {
-        const Json& t = doc["template"];
-        GameObject* original = t.is_string() ? engine.resources().Load(t.get<std::string>()) : nullptr;
+    if (doc.Has("template")) {
+        std::string path;
+        GameObject* original = doc.Read("template", path) ? engine.resources().Load(path) : nullptr;
         if (!original) {
-            Log::Error(here + ": no template " + t.dump());
+            doc["template"].Error("no template " + DescribeJson(doc["template"].json()) + "; object skipped");
             return nullptr;
         }
         go = engine.CloneToPool(*original);
-        go->SetName(doc.value("name", original->name()));
+        go->SetName(named ? name : original->name());
         if (parent) go->transform().SetParent(parent, false);
     } else {
         go = parent ? engine.CreateGameObject(name, parent) : engine.CreateTemplateObject(name);
     }
 
-    if (doc.contains("tag")) {
-        if (doc["tag"].is_string()) go->SetTag(doc["tag"].get<std::string>());
-        else Log::Error(here + ": 'tag' must be a string");
-    }
-    if (doc.contains("layer")) {
-        if (doc["layer"].is_number_integer()) go->SetLayer(doc["layer"].get<int>());
-        else Log::Error(here + ": 'layer' must be an integer");
-    }
-    if (doc.contains("active")) {
-        if (doc["active"].is_boolean()) go->SetActive(doc["active"].get<bool>());
-        else Log::Error(here + ": 'active' must be true or false");
-    }
+    std::string tag;
+    if (doc.Has("tag") && doc.Read("tag", tag)) go->SetTag(tag);
+    int layer = 0;
+    if (doc.Has("layer") && doc.Read("layer", layer, 0, 31)) go->SetLayer(layer);
+    bool active = true;
+    if (doc.Has("active") && doc.Read("active", active)) go->SetActive(active);
     Vector3 v;
-    if (ReadVec3(doc, "position", v, here)) go->transform().SetLocalPosition(v);
-    if (ReadVec3(doc, "rotation", v, here)) go->transform().SetLocalEulerAngles(v);
-    if (ReadVec3(doc, "scale", v, here)) go->transform().SetLocalScale(v);
-    if (doc.contains("id")) {
-        if (doc["id"].is_string()) map.AddId(doc["id"].get<std::string>(), go);
-        else Log::Error(here + ": 'id' must be a string");
-    }
+    if (doc.Has("position") && doc.Read("position", v, kMaxCoordinate)) go->transform().SetLocalPosition(v);
+    if (doc.Has("rotation") && doc.Read("rotation", v, kMaxCoordinate)) go->transform().SetLocalEulerAngles(v);
+    if (doc.Has("scale") && doc.Read("scale", v, kMaxCoordinate)) go->transform().SetLocalScale(v);
+    std::string id;
+    if (doc.Has("id") && doc.Read("id", id)) map.AddId(id, go);
 
-    if (doc.contains("components")) {
-        const Json& comps = doc["components"];
-        if (!comps.is_array()) {
-            Log::Error(here + ": 'components' must be an array");
-        } else {
-            for (const Json& cdoc : comps) {
-                if (!cdoc.is_object() || !cdoc.contains("type") || !cdoc["type"].is_string()) {
-                    Log::Error(here + ": a component needs a \"type\"");
-                    continue;
-                }
-                const std::string typeName = cdoc["type"].get<std::string>();
-                const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
-                if (!type || !type->create) {
-                    Log::Error(here + ": unknown component type " + typeName);
-                    continue;
-                }
-                // A template copy may already carry the component: then the document overrides it.
-                Component* c = nullptr;
-                if (doc.contains("template"))
-                    for (auto& existing : go->components())
-                        if (existing->type() == type) c = existing.get();
-                if (!c) c = go->AddComponent(*type);
-                if (cdoc.contains("enabled") && cdoc["enabled"].is_boolean()) c->SetEnabled(cdoc["enabled"].get<bool>());
-                pending.push_back({c, type, &cdoc, go});
-            }
-        }
-    }
-    if (doc.contains("children")) {
-        const Json& children = doc["children"];
-        if (!children.is_array()) Log::Error(here + ": 'children' must be an array");
-        else
-            for (const Json& child : children) BuildTree(engine, child, &go->transform(), map, pending, here);
+    if (doc.Has("components") && doc["components"].ExpectArray()) Components(doc["components"], go, doc.Has("template"));
+    if (doc.Has("children") && doc["children"].ExpectArray()) {
+        const ContentReader children = doc["children"];
+        for (size_t i = 0; i < children.json().size(); ++i) Build(children[i], &go->transform(), depth + 1);
     }
     return go;
 }
 
-void ApplyPending(std::vector<PendingComponent>& pending, ObjectMap& map, const std::string& where) {
+void TreeBuilder::Components(const ContentReader& comps, GameObject* go, bool fromTemplate) {
+    for (size_t i = 0; i < comps.json().size(); ++i) {
+        const ContentReader cdoc = comps[i];
+        std::string typeName;
+        if (!cdoc.ExpectObject()) continue;
+        if (!cdoc.Has("type")) {
+            cdoc.Error("a component needs a \"type\"; skipped");
+            continue;
+        }
+        if (!cdoc["type"].Get(typeName)) continue;
+        const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+        if (!type || !type->create) {
+            cdoc["type"].Error("unknown component type " + typeName + "; skipped");
+            continue;
+        }
+        // A template copy may already carry the component: then the document overrides it.
+        Component* c = nullptr;
+        if (fromTemplate)
+            for (auto& existing : go->components())
+                if (existing->type() == type) c = existing.get();
+        if (!c) c = go->AddComponent(*type);
+        if (!c) continue;
+        bool enabled = true;
+        if (cdoc.Has("enabled") && cdoc.Read("enabled", enabled)) c->SetEnabled(enabled);
+        pending.push_back({c, type, cdoc, go});
+    }
+}
+
+void TreeBuilder::ApplyPending() {
     for (auto& p : pending) {
         map.context = p.owner;
-        ApplyFields(*p.component, *p.type, *p.doc, map, where + " '" + p.owner->name() + "'");
+        const PendingComponent& here = p;
+        ApplyFields(*p.component, *p.type, p.doc.json(), map,
+                    std::function<std::string()>([&here] { return here.doc.Where() + " (" + here.owner->name() + ")"; }));
     }
     map.context = nullptr;
 }
 
 }  // namespace
 
-std::vector<GameObject*> BuildObjects(Engine& engine, const Json& objects, const std::string& where) {
+std::vector<GameObject*> BuildObjects(Engine& engine, const ContentReader& objects) {
     std::vector<GameObject*> roots;
-    if (!objects.is_array()) {
-        Log::Error(where + ": 'objects' must be an array");
-        return roots;
-    }
-    ObjectMap map;
-    std::vector<PendingComponent> pending;
-    for (const Json& doc : objects)
-        if (GameObject* go = BuildTree(engine, doc, nullptr, map, pending, where)) roots.push_back(go);
-    ApplyPending(pending, map, where);
+    if (!objects.ExpectArray()) return roots;
+    TreeBuilder builder{engine, {}, {}};
+    for (size_t i = 0; i < objects.json().size(); ++i)
+        if (GameObject* go = builder.Build(objects[i], nullptr, 0)) roots.push_back(go);
+    builder.ApplyPending();
     return roots;
 }
 
-GameObject* BuildObject(Engine& engine, const Json& doc, const std::string& where) {
-    ObjectMap map;
-    std::vector<PendingComponent> pending;
-    GameObject* go = BuildTree(engine, doc, nullptr, map, pending, where);
-    ApplyPending(pending, map, where);
+GameObject* BuildObject(Engine& engine, const ContentReader& doc) {
+    TreeBuilder builder{engine, {}, {}};
+    GameObject* go = builder.Build(doc, nullptr, 0);
+    builder.ApplyPending();
     return go;
+}
+
+std::vector<GameObject*> BuildObjects(Engine& engine, const Json& objects, const std::string& where) {
+    const ContentReader root(objects, where);
+    return BuildObjects(engine, root);
+}
+
+GameObject* BuildObject(Engine& engine, const Json& doc, const std::string& where) {
+    return BuildObject(engine, ContentReader(doc, where));
 }
 
 Json SaveObject(const GameObject& go) {

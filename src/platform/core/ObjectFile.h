@@ -17,13 +17,17 @@
 
 namespace engine {
 
+class ContentReader;
 class Engine;
 class GameObject;
 
 // Builds the trees into the template pool (nothing runs yet); the caller places them.
 // Malformed parts are logged with `where` and skipped; what is well-formed is still built.
+// Every value is read through ContentReader: errors name the file and the path in it.
 std::vector<GameObject*> BuildObjects(Engine& engine, const Json& objects, const std::string& where);
 GameObject* BuildObject(Engine& engine, const Json& doc, const std::string& where);
+std::vector<GameObject*> BuildObjects(Engine& engine, const ContentReader& objects);
+GameObject* BuildObject(Engine& engine, const ContentReader& doc);
 
 // Writes an object tree back as a document (for the inspector and tools).
 Json SaveObject(const GameObject& go);

@@ -1,5 +1,6 @@
 #include "platform/core/Reflection.h"
 
+#include "platform/core/ContentReader.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
@@ -89,6 +90,11 @@ TypeInfo& TypeRegistry::Add(const std::string& name, std::type_index type) {
 
 void ApplyFields(Component& c, const TypeInfo& type, const Json& fields, const ObjectMap& map,
                  const std::string& where, bool nested) {
+    ApplyFields(c, type, fields, map, [&where] { return where; }, nested);
+}
+
+void ApplyFields(Component& c, const TypeInfo& type, const Json& fields, const ObjectMap& map,
+                 const std::function<std::string()>& where, bool nested) {
     if (!fields.is_object()) return;
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const std::string& key = it.key();
@@ -100,16 +106,19 @@ void ApplyFields(Component& c, const TypeInfo& type, const Json& fields, const O
         }
         const FieldInfo* f = type.FindField(key);
         if (!f) {
-            Log::Warning(where + ": " + type.name + " has no setting '" + key + "'");
+            Log::Warning(where() + ": " + type.name + " has no setting '" + key + "'");
             continue;
         }
         bool ok = false;
         try {
             ok = f->fromJson(c, it.value(), map);
-        } catch (const std::exception& e) {
-            ok = false;
+        } catch (const std::exception&) {
+            ok = false;  // a kind's reader that throws still only costs this one setting
         }
-        if (!ok) Log::Error(where + ": bad value for " + type.name + "." + key + ": " + it.value().dump());
+        // The setting keeps its value; the message says what the file should have held.
+        if (!ok)
+            Log::Error(where() + ": bad value for " + type.name + "." + key + ": expected " + f->expected + ", found " +
+                       DescribeJson(it.value()));
     }
 }
 

@@ -9,7 +9,9 @@
 //
 // Field kinds are extended by specialising engine::FieldTraits<T> (ToJson, FromJson, Copy).
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -58,32 +60,92 @@ std::string ObjectPath(const GameObject* go);
 template <class T, class Enable = void>
 struct FieldTraits;
 
+// A JSON number as a float: false when it is not a number or does not fit (no conversion of a value
+// outside the type's range, which would be undefined).
+inline bool JsonToFloat(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!(d >= -static_cast<double>(std::numeric_limits<float>::max()) &&
+          d <= static_cast<double>(std::numeric_limits<float>::max())))
+        return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+// A JSON number as an integer type: whole and within the type's range.
+template <class T>
+bool JsonToInteger(const Json& j, T& out) {
+    static_assert(std::is_integral_v<T>);
+    using L = std::numeric_limits<T>;
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(L::max())) return false;
+        out = static_cast<T>(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const auto i = j.get<long long>();
+        if constexpr (std::is_unsigned_v<T>) {
+            if (i < 0 || static_cast<unsigned long long>(i) > static_cast<unsigned long long>(L::max())) return false;
+        } else {
+            if (i < static_cast<long long>(L::min()) || i > static_cast<long long>(L::max())) return false;
+        }
+        out = static_cast<T>(i);
+        return true;
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        // 2^63 and the like are not representable in long long: compare in double first.
+        if (!(d >= static_cast<double>(L::min()) && d <= static_cast<double>(L::max())) || std::floor(d) != d)
+            return false;
+        if (d >= 9.2e18 || d <= -9.2e18) return false;
+        out = static_cast<T>(static_cast<long long>(d));
+        return true;
+    }
+    return false;
+}
+
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
     static Json ToJson(const T& v) { return v; }
     static bool FromJson(const Json& j, T& v, const ObjectMap&) {
         if constexpr (std::is_same_v<T, bool>) {
             if (j.is_boolean()) { v = j.get<bool>(); return true; }
-            if (j.is_number_integer()) { v = j.get<int>() != 0; return true; }
+            if (j.is_number_integer()) { v = j.get<long long>() != 0; return true; }
             return false;
         } else {
-            if (!j.is_number() && !j.is_boolean()) return false;
-            v = j.get<T>();
-            return true;
+            if (j.is_boolean()) { v = static_cast<T>(j.get<bool>() ? 1 : 0); return true; }
+            if constexpr (std::is_integral_v<T>) {
+                return JsonToInteger(j, v);
+            } else {
+                float f = 0;
+                if (!JsonToFloat(j, f)) return false;
+                v = static_cast<T>(std::is_same_v<T, float> ? f : j.get<double>());
+                return true;
+            }
         }
     }
     static void Copy(const T& src, T& dst, const ObjectMap&) { dst = src; }
+    static std::string Expected() {
+        if constexpr (std::is_same_v<T, bool>) return "true or false";
+        else if constexpr (std::is_integral_v<T>)
+            return "a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                   std::to_string(std::numeric_limits<T>::max());
+        else return "a number";
+    }
 };
 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static Json ToJson(const T& v) { return static_cast<long long>(v); }
     static bool FromJson(const Json& j, T& v, const ObjectMap&) {
-        if (!j.is_number_integer()) return false;
-        v = static_cast<T>(j.get<long long>());
+        std::underlying_type_t<T> n{};
+        if (!j.is_number_integer() || !JsonToInteger(j, n)) return false;
+        v = static_cast<T>(n);
         return true;
     }
     static void Copy(const T& src, T& dst, const ObjectMap&) { dst = src; }
+    static std::string Expected() { return "a whole number naming one of the setting's values"; }
 };
 
 template <>
@@ -95,6 +157,7 @@ struct FieldTraits<std::string> {
         return true;
     }
     static void Copy(const std::string& src, std::string& dst, const ObjectMap&) { dst = src; }
+    static std::string Expected() { return "a string"; }
 };
 
 // Vectors and colours as JSON arrays; quaternions as Euler degrees [x, y, z] or [x, y, z, w].
@@ -110,8 +173,7 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
         if (!j.is_array() || j.size() < static_cast<size_t>(N) - (N == 4 ? 1 : 0)) return false;
         for (glm::length_t i = 0; i < N; ++i) {
             if (static_cast<size_t>(i) < j.size()) {
-                if (!j[i].is_number()) return false;
-                v[i] = j[i].get<float>();
+                if (!JsonToFloat(j[i], v[i])) return false;
             } else {
                 v[i] = 1.f;  // colours given as [r, g, b] are opaque
             }
@@ -119,20 +181,22 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
         return true;
     }
     static void Copy(const V& src, V& dst, const ObjectMap&) { dst = src; }
+    static std::string Expected() { return "an array of " + std::to_string(N) + " numbers"; }
 };
 
 template <>
 struct FieldTraits<Quaternion> {
     static Json ToJson(const Quaternion& q) { return Json::array({q.x, q.y, q.z, q.w}); }
     static bool FromJson(const Json& j, Quaternion& q, const ObjectMap&) {
-        if (!j.is_array()) return false;
-        for (auto& e : j)
-            if (!e.is_number()) return false;
-        if (j.size() == 3) { q = Euler(j[0].get<float>(), j[1].get<float>(), j[2].get<float>()); return true; }
-        if (j.size() == 4) { q = QuaternionXYZW(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()); return true; }
-        return false;
+        if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
+        float f[4] = {0, 0, 0, 0};
+        for (size_t i = 0; i < j.size(); ++i)
+            if (!JsonToFloat(j[i], f[i])) return false;
+        q = j.size() == 3 ? Euler(f[0], f[1], f[2]) : QuaternionXYZW(f[0], f[1], f[2], f[3]);
+        return true;
     }
     static void Copy(const Quaternion& src, Quaternion& dst, const ObjectMap&) { dst = src; }
+    static std::string Expected() { return "Euler degrees [x, y, z] or a quaternion [x, y, z, w]"; }
 };
 
 template <class T>
@@ -154,6 +218,7 @@ struct FieldTraits<std::vector<T>> {
         dst.resize(src.size());
         for (size_t i = 0; i < src.size(); ++i) FieldTraits<T>::Copy(src[i], dst[i], map);
     }
+    static std::string Expected() { return "an array"; }
 };
 
 // References to objects, transforms and components: written as an object reference (see
@@ -189,6 +254,8 @@ struct FieldTraits<Ref<T>> {
         }
     }
 
+    static std::string Expected() { return "a reference to an object (\"id\", \"id/Child\" or \"./Child\")"; }
+
 private:
     static const GameObject* OwnerOf(const T* p) {
         if constexpr (std::is_same_v<T, GameObject>) return p;
@@ -196,8 +263,16 @@ private:
     }
 };
 
+// What a setting's value must look like, for messages; kinds may say it with a static Expected().
+template <class F>
+std::string FieldExpectation() {
+    if constexpr (requires { FieldTraits<F>::Expected(); }) return FieldTraits<F>::Expected();
+    else return "a value of the setting's kind";
+}
+
 struct FieldInfo {
     std::string name;
+    std::string expected;
     std::function<Json(const Component&)> toJson;
     std::function<bool(Component&, const Json&, const ObjectMap&)> fromJson;
     std::function<void(const Component&, Component&, const ObjectMap&)> copy;
@@ -225,6 +300,7 @@ public:
         static_assert(std::is_base_of_v<C, T>);
         FieldInfo f;
         f.name = std::move(name);
+        f.expected = FieldExpectation<F>();
         f.toJson = [member](const Component& c) {
             return FieldTraits<F>::ToJson(static_cast<const T&>(c).*member);
         };
@@ -243,6 +319,7 @@ public:
     TypeBuilder& Property(std::string name, std::function<F(const T&)> get, std::function<void(T&, const F&)> set) {
         FieldInfo f;
         f.name = std::move(name);
+        f.expected = FieldExpectation<F>();
         f.toJson = [get](const Component& c) { return FieldTraits<F>::ToJson(get(static_cast<const T&>(c))); };
         f.fromJson = [set](Component& c, const Json& j, const ObjectMap& map) {
             F v{};
@@ -300,6 +377,9 @@ const TypeInfo& RegisterType(const std::string& name) {
 // a nested "fields": {...} object (where every key is a setting).
 void ApplyFields(Component& c, const TypeInfo& type, const Json& fields, const ObjectMap& map,
                  const std::string& where, bool nested = false);
+// The same, with the place named only when there is something to report.
+void ApplyFields(Component& c, const TypeInfo& type, const Json& fields, const ObjectMap& map,
+                 const std::function<std::string()>& where, bool nested = false);
 Json FieldsToJson(const Component& c, const TypeInfo& type);
 
 }  // namespace engine

@@ -11,10 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/AssetFile.h"
 #include "platform/core/Reflection.h"
 
 namespace engine {
 
+class ContentReader;
 class Engine;
 class GameObject;
 
@@ -26,13 +28,18 @@ public:
     // or {"factory": "kind", ...data}, built by the factory registered under that kind.
     using TemplateFactory = std::function<GameObject*(Engine&, const std::string& name, const Json& data)>;
     void RegisterFactory(const std::string& kind, TemplateFactory factory);
+    // A factory that reads its data through the checked reader (errors name the file and path).
+    // It returns none when the data is unusable: the template is then left out of its folder.
+    using CheckedTemplateFactory =
+        std::function<GameObject*(Engine&, const std::string& name, const ContentReader& data)>;
+    void RegisterFactory(const std::string& kind, CheckedTemplateFactory factory);
 
     // Adds a template made in code under folder/name (it moves to the template pool).
     void AddTemplate(const std::string& folder, const std::string& name, GameObject* root);
 
     // Every template of the folder, sorted by name; empty when there is none.
     std::vector<GameObject*> LoadAll(const std::string& folder);
-    // "Folder/Name", or none.
+    // "Folder/Name", or none. Folder names may not climb ("..") or be absolute.
     GameObject* Load(const std::string& path);
 
     // Typed assets, cached by path. The loader gets the full file path (or the bare path when the
@@ -53,7 +60,14 @@ public:
     // The assets folder (scene files, templates, sounds).
     const std::string& assetsDir() const { return assetsDir_; }
     void SetAssetsDir(std::string dir);
+    // For paths the program itself names; paths written in content go through ResolveAssetPath.
     std::string FullPath(const std::string& relative) const;
+    // Lets asset paths name files in an absolute folder outside the assets folder (--allow-assets).
+    void AllowAssetDir(const std::string& dir) { roots_.Allow(dir); }
+    // The full path of an asset named in content; "" (and `problem`) when the path is refused.
+    std::string ResolveAssetPath(const std::string& path, std::string& problem) const {
+        return roots_.Resolve(path, problem);
+    }
 
     void ClearCache();
 
@@ -68,7 +82,8 @@ private:
 
     Engine& engine_;
     std::string assetsDir_;
-    std::unordered_map<std::string, TemplateFactory> factories_;
+    AssetRoots roots_;
+    std::unordered_map<std::string, CheckedTemplateFactory> factories_;
     std::unordered_map<std::string, Folder> folders_;
     std::unordered_map<std::type_index, std::function<std::shared_ptr<void>(const std::string&)>> loaders_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> assets_;

@@ -1,8 +1,9 @@
 #include "platform/core/Scene.h"
 
 #include <charconv>
-#include <fstream>
+#include <filesystem>
 
+#include "platform/core/ContentReader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ObjectFile.h"
@@ -27,6 +28,12 @@ void SceneManager::AddExtraScene(Entry entry) {
 }
 
 void SceneManager::RegisterBuilder(const std::string& name, SceneBuilder builder) {
+    RegisterBuilder(name, CheckedSceneBuilder([builder = std::move(builder)](Engine& e, const ContentReader& data) {
+                        builder(e, data.json());
+                    }));
+}
+
+void SceneManager::RegisterBuilder(const std::string& name, CheckedSceneBuilder builder) {
     for (auto& [n, b] : builders_)
         if (n == name) {
             b = std::move(builder);
@@ -144,49 +151,62 @@ void SceneManager::DoLoad(const Entry& e, int index) {
     Json doc = Json::object();
     if (!e.file.empty()) {
         const std::string path = engine_.resources().FullPath(e.file);
-        std::ifstream in(path);
-        if (!in) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
             Log::Error("Scene file not found: " + path);
-        } else {
-            doc = Json::parse(in, nullptr, false);
-            if (doc.is_discarded() || !doc.is_object()) {
-                Log::Error("Scene file is not valid JSON: " + path);
-                doc = Json::object();
-            }
+        } else if (!ReadContentFile(path, e.file, doc) || !doc.is_object()) {
+            if (!doc.is_object()) Log::Error(e.file + ": expected an object, found " + DescribeJson(doc));
+            doc = Json::object();
         }
     }
+    const ContentReader reader(doc, e.file.empty() ? e.name : e.file);
     bool builtInCode = false;
     for (auto& [n, b] : builders_)
         if (n == e.name) {
-            b(engine_, doc);
+            RunBuilder(n, b, reader);
             builtInCode = true;
         }
-    BuildFromJson(doc, e.file.empty() ? e.name : e.file);
+    BuildFromJson(reader);
     if (!builtInCode && e.file.empty()) Log::Warning("Scene '" + e.name + "' has no content");
 
     for (auto& s : engine_.subsystems_) s->OnSceneLoaded();
     sceneLoaded.Invoke(active_);
 }
 
+void SceneManager::RunBuilder(const std::string& name, const CheckedSceneBuilder& builder, const ContentReader& data) {
+    try {
+        builder(engine_, data);
+    } catch (const std::exception& ex) {
+        data.Error("scene builder '" + name + "' failed: " + ex.what());
+    }
+}
+
 bool SceneManager::BuildFromJson(const Json& doc, const std::string& where) {
-    if (!doc.is_object()) return false;
-    if (doc.contains("build")) {
-        const Json& parts = doc["build"];
-        if (parts.is_array()) {
-            for (const Json& part : parts) {
-                const std::string name = part.is_object() ? part.value("builder", std::string()) : std::string();
-                bool found = false;
-                for (auto& [n, b] : builders_)
-                    if (n == name) {
-                        b(engine_, part);
-                        found = true;
-                    }
-                if (!found) Log::Error(where + ": no scene builder named '" + name + "'");
+    return BuildFromJson(ContentReader(doc, where));
+}
+
+bool SceneManager::BuildFromJson(const ContentReader& doc) {
+    if (!doc.json().is_object()) return false;
+    if (doc.Has("build") && doc["build"].ExpectArray()) {
+        const ContentReader parts = doc["build"];
+        for (size_t i = 0; i < parts.json().size(); ++i) {
+            const ContentReader part = parts[i];
+            std::string name;
+            if (!part.ExpectObject() || !part.Has("builder") || !part["builder"].Get(name)) {
+                if (part.json().is_object() && !part.Has("builder")) part.Error("a part needs a \"builder\"; skipped");
+                continue;
             }
+            bool found = false;
+            for (auto& [n, b] : builders_)
+                if (n == name) {
+                    RunBuilder(n, b, part);
+                    found = true;
+                }
+            if (!found) part["builder"].Error("no scene builder named '" + name + "'; skipped");
         }
     }
-    if (doc.contains("objects")) {
-        std::vector<GameObject*> roots = BuildObjects(engine_, doc["objects"], where);
+    if (doc.Has("objects")) {
+        std::vector<GameObject*> roots = BuildObjects(engine_, doc["objects"]);
         std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
         for (auto& r : refs)
             if (r) engine_.PlaceInScene(r.get());

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class ContentReader;
 class Engine;
 
 struct SceneInfo {
@@ -29,6 +30,8 @@ struct AsyncOperation {
 
 // Builds a scene's content in code; `data` is the scene file (or an empty object).
 using SceneBuilder = std::function<void(Engine&, const Json& data)>;
+// The same, reading its data through the checked reader (errors name the file and path).
+using CheckedSceneBuilder = std::function<void(Engine&, const ContentReader& data)>;
 
 class SceneManager {
 public:
@@ -47,6 +50,7 @@ public:
     void AddExtraScene(Entry entry);
     // Code that builds (part of) a scene: a scene file may list {"build": "name", ...} entries.
     void RegisterBuilder(const std::string& name, SceneBuilder builder);
+    void RegisterBuilder(const std::string& name, CheckedSceneBuilder builder);
 
     // Loads replace every object not marked to survive. Synchronous loads finish at the end of the
     // current frame; asynchronous ones at the end of a later frame.
@@ -68,6 +72,7 @@ public:
 
     // Builds objects from a scene document into the current scene ("objects": [...]).
     bool BuildFromJson(const Json& doc, const std::string& where);
+    bool BuildFromJson(const ContentReader& doc);
 
 private:
     struct Pending {
@@ -80,11 +85,13 @@ private:
     bool Resolve(const std::string& name, Entry& out, int& index) const;
     void Queue(const Entry& e, int index, bool async, std::shared_ptr<AsyncOperation> op);
     void DoLoad(const Entry& e, int index);
+    // Runs one builder; a builder that throws is logged, and the scene goes on.
+    void RunBuilder(const std::string& name, const CheckedSceneBuilder& builder, const ContentReader& data);
 
     Engine& engine_;
     std::vector<Entry> buildList_;
     std::vector<Entry> extra_;
-    std::vector<std::pair<std::string, SceneBuilder>> builders_;
+    std::vector<std::pair<std::string, CheckedSceneBuilder>> builders_;
     std::vector<Pending> pending_;
     SceneInfo active_;
     friend class Engine;

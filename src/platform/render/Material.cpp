@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/AssetFile.h"
+#include "platform/core/ContentReader.h"
 #include "platform/core/Log.h"
 
 namespace engine::render {
@@ -201,15 +203,13 @@ Json Material::ToJson() const {
 namespace {
 
 std::shared_ptr<Texture> DecodeImageFile(const std::string& file, const std::string& name) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty() || bytes.size() > (64u << 20)) {
-        Log::Error("Texture: unreadable or oversized file " + file);
+    std::string bytes, problem;
+    if (!ReadFileChecked(file, 64u << 20, bytes, problem) || bytes.empty()) {
+        Log::Error("Texture: " + file + " " + (problem.empty() ? "is empty" : problem));
         return nullptr;
     }
     int w = 0, h = 0, comp = 0;
-    unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp, 4);
+    unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h, &comp, 4);
     if (!px) {
         Log::Error("Texture: cannot decode " + file + ": " + stbi_failure_reason());
         return nullptr;
@@ -225,13 +225,10 @@ std::shared_ptr<Texture> DecodeImageFile(const std::string& file, const std::str
 }
 
 std::shared_ptr<Material> ReadMaterialFile(const std::string& file, const std::string& name) {
-    std::ifstream in(file);
-    if (!in) return nullptr;
-    Json j = Json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        Log::Error("Material: malformed file " + file);
-        return nullptr;
-    }
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return nullptr;
+    Json j;
+    if (!ReadContentFile(file, "Material " + file, j)) return nullptr;
     auto m = Material::FromJson(j, file);
     if (m && m->name.empty()) m->name = name;
     return m;
