@@ -101,6 +101,7 @@ bool ValidServer(const std::string& v) {
 const std::vector<Flag>& Flags() {
     static const std::vector<Flag> flags = {
         {"--headless", nullptr, "run with no window and no sound device", Switch(&Options::headless)},
+        {"--no-audio", nullptr, "no sound at all: open no sound device, mix nothing", Switch(&Options::noAudio)},
         {"--data-dir", "DIR", "where the profile lives (default $XDG_DATA_HOME/boulevard)", Text(&Options::dataDir)},
         {"--scene", "NAME|INDEX", "scene to open (default 0, the start-up scene)", Text(&Options::scene)},
         {"--frames", "N", "run N frames, then quit", Integer(&Options::frames, 0, 1'000'000'000)},

@@ -13,6 +13,7 @@ namespace boulevard {
 
 struct Options {
     bool headless = false;
+    bool noAudio = false;
     std::string dataDir;
     std::string scene = "0";
     long frames = -1;

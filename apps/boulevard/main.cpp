@@ -131,9 +131,12 @@ int main(int argc, char** argv) {
     uo.screenSize = engine::Vector2(static_cast<float>(opt.width), static_cast<float>(opt.height));
     engine.RegisterSubsystem(std::make_shared<engine::ui::UiSystem>(engine, uo));
 
-    // Sound: the sound card in a window, OpenAL's loopback device (no device) when headless.
+    // Sound: the sound card in a window, OpenAL's loopback device (no device) when headless, none at
+    // all with --no-audio.
     engine::audio::AudioOptions ao;
-    ao.mode = opt.headless ? engine::audio::AudioDeviceMode::Loopback : engine::audio::AudioDeviceMode::Auto;
+    ao.mode = opt.noAudio    ? engine::audio::AudioDeviceMode::None
+              : opt.headless ? engine::audio::AudioDeviceMode::Loopback
+                             : engine::audio::AudioDeviceMode::Auto;
     engine.RegisterSubsystem(std::make_shared<engine::audio::AudioSystem>(engine, ao));
 
     // After the window and input are up, so that these handlers are the ones that answer.

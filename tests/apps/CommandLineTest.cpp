@@ -76,12 +76,13 @@ TEST(CommandLineTest, BadValuesAreRefusedWithTheFlagNamedAndExitCodeTwo) {
 
 TEST(CommandLineTest, GoodValuesAreRead) {
     Options o;
-    const auto r = Parse({"--headless", "--frames", "600", "--seconds", "2.5", "--fixed-dt", "0.016", "--width", "640",
+    const auto r = Parse({"--headless", "--no-audio", "--frames", "600", "--seconds", "2.5", "--fixed-dt", "0.016", "--width", "640",
                           "--height", "360", "--scene", "TestTrack", "--log-level", "warning", "--allow-assets",
                           "/tmp/a", "--allow-assets", "/tmp/b", "--ads-fill-rate", "0.25", "--ads-fail", "load"},
                          o);
     ASSERT_TRUE(r.run) << r.error;
     EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.noAudio);
     EXPECT_EQ(o.frames, 600);
     EXPECT_DOUBLE_EQ(o.seconds, 2.5);
     EXPECT_DOUBLE_EQ(o.fixedDt, 0.016);

@@ -37,28 +37,88 @@ double AudioSource::Now() const {
     return gameObject().engine().time().unscaledTime;
 }
 
-uint32_t AudioSource::Handle() {
-    if (source_) return source_;
+bool AudioSource::Attach() {
     if (!system_) {
         system_ = AudioSystem::Find(gameObject().engine());
-        if (!system_) return 0;
+        if (!system_) return false;
         system_->Register(this);
     }
-    if (!system_->available()) return 0;
-    source_ = system_->CreateSource();
-    return source_;
+    return system_->available();
 }
 
 void AudioSource::Detach() {
     if (!system_) return;
     AudioSystem* s = system_;
-    for (auto& o : oneShots_) s->DeleteSource(o.source);
+    for (auto& o : oneShots_) s->ReleaseVoice(o.source);
     oneShots_.clear();
-    if (source_) s->DeleteSource(source_);
-    source_ = 0;
+    if (source_) s->ReleaseVoice(TakeVoice());
     bound_.reset();
     s->Unregister(this);
     system_ = nullptr;
+}
+
+bool AudioSource::WantsVoice() const {
+    if (!playing_ || pausedByUser_ || pausedByListener_ || mute || !clip || !(volume > 0)) return false;
+    if (!loop && ClipTime() >= clip->length()) return false;
+    return isActiveAndEnabled();
+}
+
+float AudioSource::Audibility(const Vector3& listenerPos, float volumeScale) const {
+    const float gain = mute ? 0.f : std::max(0.f, volume) * volumeScale;
+    if (!(gain > 0)) return 0.f;
+    // As the mixer: inverse distance, clamped, over the blended offset.
+    const float ref = std::max(0.01f, minDistance);
+    const float d = glm::length(transform().position() - listenerPos) * Clamp01(spatialBlend);
+    const float att = ref / Clamp(d, ref, std::max(ref, maxDistance));
+    return std::isfinite(gain * att) ? gain * att : 0.f;
+}
+
+float AudioSource::PriorityWeight() const {
+    return Clamp(2.f - static_cast<float>(priority) / 128.f, 0.01f, 2.f);
+}
+
+double AudioSource::ClipTime() const {
+    const double until = pausedByUser_ || pausedByListener_ ? pausedAt_ : Now();
+    return (until - startedAt_) * std::max(0.01f, pitch);
+}
+
+void AudioSource::GiveVoice(uint32_t voice, const Vector3& listenerPos, const Quaternion& listenerRot,
+                            const Vector3& listenerVel) {
+    if (!system_ || !voice) return;
+    system_->Bind();
+    source_ = voice;
+    bound_ = clip;
+    alSourcei(voice, AL_BUFFER, static_cast<ALint>(system_->BufferFor(clip)));
+    alSourcei(voice, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    havePos_ = false;
+    Apply(voice, listenerPos, listenerRot, listenerVel, 0.f, 1.f);
+    const float length = clip ? clip->length() : 0.f;
+    double at = ClipTime();
+    if (length > 0) at = loop ? std::fmod(at, static_cast<double>(length)) : std::min<double>(at, length);
+    if (at > 1e-3) alSourcef(voice, AL_SEC_OFFSET, static_cast<float>(at));
+    if (!pausedByListener_ && !pausedByUser_) alSourcePlay(voice);
+}
+
+void AudioSource::DropFinishedOneShots() {
+    if (oneShots_.empty() || !system_) return;
+    system_->Bind();
+    for (auto it = oneShots_.begin(); it != oneShots_.end();) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(it->source, AL_SOURCE_STATE, &state);
+        if (state == AL_STOPPED) {
+            system_->ReleaseVoice(it->source);
+            it = oneShots_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+uint32_t AudioSource::TakeVoice() {
+    const uint32_t v = source_;
+    source_ = 0;
+    bound_.reset();
+    return v;
 }
 
 void AudioSource::OnEnable() {
@@ -106,17 +166,7 @@ void AudioSource::Sync(AudioSystem& system, const Vector3& listenerPos, const Qu
         alSourcei(source_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
         Apply(source_, listenerPos, listenerRot, listenerVel, dt, 1.f);
     }
-    for (auto it = oneShots_.begin(); it != oneShots_.end();) {
-        ALint state = AL_STOPPED;
-        alGetSourcei(it->source, AL_SOURCE_STATE, &state);
-        if (state == AL_STOPPED) {
-            system.DeleteSource(it->source);
-            it = oneShots_.erase(it);
-            continue;
-        }
-        Apply(it->source, listenerPos, listenerRot, listenerVel, dt, it->scale);
-        ++it;
-    }
+    for (const OneShot& o : oneShots_) Apply(o.source, listenerPos, listenerRot, listenerVel, dt, o.scale);
     lastPos_ = transform().position();
     havePos_ = true;
 }
@@ -129,19 +179,31 @@ void AudioSource::Play() {
     playing_ = true;
     pausedByUser_ = false;
     startedAt_ = Now();
-    const uint32_t s = Handle();
-    if (!s) return;
-    system_->Bind();
-    if (bound_ != clip) {
-        alSourceStop(s);
-        alSourcei(s, AL_BUFFER, static_cast<ALint>(system_->BufferFor(clip)));
-        bound_ = clip;
-    }
-    alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    Apply(s, Vector3(0.f), IdentityRotation(), Vector3(0.f), 0.f, 1.f);
-    alSourceRewind(s);
+    if (!Attach()) return;
     pausedByListener_ = system_->paused() && !ignoreListenerPause;
-    if (!pausedByListener_) alSourcePlay(s);
+    pausedAt_ = startedAt_;
+    system_->Bind();
+    const Vector3& listener = system_->listenerPosition();
+    if (source_) {
+        // Restart on the voice it has.
+        alSourceStop(source_);
+        if (!WantsVoice()) {
+            system_->ReleaseVoice(TakeVoice());
+            return;
+        }
+        if (bound_ != clip) {
+            alSourcei(source_, AL_BUFFER, static_cast<ALint>(system_->BufferFor(clip)));
+            bound_ = clip;
+        }
+        alSourcei(source_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        Apply(source_, listener, IdentityRotation(), Vector3(0.f), 0.f, 1.f);
+        alSourceRewind(source_);
+        alSourcePlay(source_);
+        return;
+    }
+    // Starts at once while voices are free; otherwise the next ranking decides.
+    if (WantsVoice() && Audibility(listener) * PriorityWeight() >= 1e-3f)
+        if (uint32_t v = system_->FreeVoice()) GiveVoice(v, listener, IdentityRotation(), Vector3(0.f));
 }
 
 void AudioSource::Stop() {
@@ -150,8 +212,8 @@ void AudioSource::Stop() {
     pausedByListener_ = false;
     if (!system_ || !system_->available()) return;
     system_->Bind();
-    if (source_) alSourceStop(source_);
-    for (auto& o : oneShots_) system_->DeleteSource(o.source);
+    if (source_) system_->ReleaseVoice(TakeVoice());
+    for (auto& o : oneShots_) system_->ReleaseVoice(o.source);
     oneShots_.clear();
 }
 
@@ -173,6 +235,7 @@ void AudioSource::UnPause() {
         system_->Bind();
         alSourcePlay(source_);
     }
+    // A source without a voice gets one at the next ranking.
 }
 
 void AudioSource::ListenerPaused(bool paused) {
@@ -197,8 +260,10 @@ void AudioSource::ListenerPaused(bool paused) {
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
     if (!oneShot || !isActiveAndEnabled()) return;
-    if (!Handle() || !system_) return;
-    const uint32_t s = system_->CreateSource();
+    if (!Attach()) return;
+    const float audibility = Audibility(system_->listenerPosition(), volumeScale) * PriorityWeight();
+    if (audibility < 1e-3f) return;  // not heard: not played
+    const uint32_t s = system_->VoiceForOneShot(audibility);
     if (!s) return;
     system_->Bind();
     alSourcei(s, AL_BUFFER, static_cast<ALint>(system_->BufferFor(oneShot)));
@@ -218,8 +283,7 @@ bool AudioSource::isPlaying() const {
         return state == AL_PLAYING || state == AL_PAUSED;
     }
     if (loop) return true;
-    const double elapsed = Now() - startedAt_;
-    return elapsed * std::max(0.01f, pitch) < clip->length();
+    return ClipTime() < clip->length();
 }
 
 float AudioSource::time() const {
@@ -230,8 +294,7 @@ float AudioSource::time() const {
         return t;
     }
     if (!playing_ || !clip || clip->length() <= 0) return 0;
-    const double until = pausedByUser_ || pausedByListener_ ? pausedAt_ : Now();
-    const double t = (until - startedAt_) * std::max(0.01f, pitch);
+    const double t = ClipTime();
     return static_cast<float>(loop ? std::fmod(t, clip->length()) : std::min<double>(t, clip->length()));
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Plays a clip at its object's position: volume, pitch, loop, mute, spatial blend (0: 2D, 1: 3D),
-// Doppler level, min/max distance, play when enabled, one-shot sounds over the main clip. Without
-// an audio system (or without a device) it still keeps time: a non-looping clip stops playing
-// after its length divided by the pitch, so game logic that waits for the end works headless.
+// Doppler level, min/max distance, play when enabled, one-shot sounds over the main clip. It keeps
+// its own time whether or not the mixer gives it a voice (see AudioSystem): without an audio
+// system, without a device, or while culled, a non-looping clip stops playing after its length
+// divided by the pitch, so game logic that waits for the end works headless, and a culled loop
+// that gets a voice back starts where it would be.
 
 #include <memory>
 
@@ -51,14 +53,32 @@ class AudioSource : public Behaviour {
     float time() const;
     void SetTime(float seconds);
 
-    // Called by the audio system each frame.
+    // Called by the audio system each frame for voiced sources.
     void Sync(AudioSystem& system, const Vector3& listenerPos, const Quaternion& listenerRot,
               const Vector3& listenerVel, float dt);
     void Detach();  // the system goes away
     void ListenerPaused(bool paused);
 
+    // Voices (the audio system's ranking).
+    bool hasVoice() const { return source_ != 0; }
+    int oneShotVoices() const { return static_cast<int>(oneShots_.size()); }
+    // Playing its clip, not paused, not muted, on an active object.
+    bool WantsVoice() const;
+    // Gain at the listener: volume x distance attenuation (as the mixer computes it).
+    float Audibility(const Vector3& listenerPos, float volumeScale = 1.f) const;
+    // 0 (most important) .. 256 (least) as a factor 2 .. 0.
+    float PriorityWeight() const;
+    // Starts the clip on `voice` at the time it has reached.
+    void GiveVoice(uint32_t voice, const Vector3& listenerPos, const Quaternion& listenerRot,
+                   const Vector3& listenerVel);
+    // Gives back the voices of one-shots that have played out.
+    void DropFinishedOneShots();
+    // Stops the main clip's voice and hands it over (the source keeps playing in time).
+    uint32_t TakeVoice();
+
   private:
-    uint32_t Handle();
+    bool Attach();  // finds and registers with the engine's audio system
+    double ClipTime() const;  // where the clip is now (unwrapped for loops)
     void Apply(uint32_t source, const Vector3& listenerPos, const Quaternion& listenerRot,
                const Vector3& listenerVel, float dt, float gainScale);
     double Now() const;

@@ -29,15 +29,24 @@ ALCcontext* Ctx(void* p) {
 
 AudioSystem::AudioSystem(Engine& engine, AudioOptions options) : engine_(engine), options_(options) {
     bool ok = false;
-    if (options_.mode != AudioDeviceMode::Loopback) ok = OpenDevice();
-    if (!ok && options_.mode != AudioDeviceMode::Device) ok = OpenLoopback();
-    if (!ok) Log::Warning("Audio: no sound device could be opened; the game runs silent");
+    if (options_.mode == AudioDeviceMode::None) {
+        Log::Info("Audio: off (no sound device)");
+    } else {
+        if (options_.mode != AudioDeviceMode::Loopback) ok = OpenDevice();
+        if (!ok && options_.mode != AudioDeviceMode::Device) ok = OpenLoopback();
+        if (!ok) Log::Warning("Audio: no sound device could be opened; the game runs silent");
+    }
+    maxVoices_ = std::clamp(options_.maxVoices, 1, 256);
     if (context_) {
         Bind();
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
         alDopplerFactor(1.f);
         alSpeedOfSound(343.3f);
         alListenerf(AL_GAIN, volume_);
+        // Stay below what the device can mix, with room for whatever else opens sources.
+        ALCint mono = 0;
+        alcGetIntegerv(Dev(device_), ALC_MONO_SOURCES, 1, &mono);
+        if (mono > 0) maxVoices_ = std::clamp(std::min(maxVoices_, mono - 8), 1, 256);
     }
     RegisterAudioClipLoader(engine_.resources());
 }
@@ -48,6 +57,8 @@ AudioSystem::~AudioSystem() {
     sources_.clear();
     if (context_) {
         Bind();
+        for (ALuint v : freeVoices_) alDeleteSources(1, &v);
+        freeVoices_.clear();
         for (auto& [clip, entry] : buffers_) alDeleteBuffers(1, &entry.buffer);
         buffers_.clear();
         alcMakeContextCurrent(nullptr);
@@ -141,26 +152,63 @@ uint32_t AudioSystem::BufferFor(const std::shared_ptr<AudioClip>& clip) {
     return buffer;
 }
 
-uint32_t AudioSystem::CreateSource() {
-    if (!context_) return 0;
+uint32_t AudioSystem::NewVoice() {
+    if (!context_ || voicesInUse_ >= maxVoices_) return 0;
     Bind();
-    alGetError();
-    ALuint s = 0;
-    alGenSources(1, &s);
-    if (alGetError() != AL_NO_ERROR) {
-        Log::Error("Audio: out of sound sources");
-        return 0;
+    ALuint v = 0;
+    if (!freeVoices_.empty()) {
+        v = freeVoices_.back();
+        freeVoices_.pop_back();
+    } else {
+        alGetError();
+        alGenSources(1, &v);
+        if (alGetError() != AL_NO_ERROR) {
+            // The device has fewer sources than it said: that is the budget from now on.
+            Log::Warning("Audio: the device gave only " + std::to_string(voicesInUse_) + " sound sources");
+            maxVoices_ = std::max(voicesInUse_, 1);
+            return 0;
+        }
     }
-    return s;
+    ++voicesInUse_;
+    return v;
 }
 
-void AudioSystem::DeleteSource(uint32_t source) {
-    if (!context_ || !source) return;
+uint32_t AudioSystem::FreeVoice() {
+    return NewVoice();
+}
+
+uint32_t AudioSystem::VoiceForOneShot(float audibility) {
+    if (uint32_t v = NewVoice()) return v;
+    // Full: take the voice of the quietest main clip, if it is quieter than this one-shot.
+    AudioSource* quietest = nullptr;
+    float lowest = audibility;
+    for (AudioSource* s : sources_) {
+        if (!s->hasVoice()) continue;
+        const float a = s->Audibility(lastListenerPos_);
+        if (a < lowest) {
+            lowest = a;
+            quietest = s;
+        }
+    }
+    if (!quietest) {
+        ++culled_;
+        return 0;
+    }
     Bind();
-    ALuint s = source;
-    alSourceStop(s);
-    alSourcei(s, AL_BUFFER, 0);
-    alDeleteSources(1, &s);
+    const ALuint v = quietest->TakeVoice();
+    alSourceStop(v);
+    alSourcei(v, AL_BUFFER, 0);
+    return v;
+}
+
+void AudioSystem::ReleaseVoice(uint32_t voice) {
+    if (!context_ || !voice) return;
+    Bind();
+    ALuint v = voice;
+    alSourceStop(v);
+    alSourcei(v, AL_BUFFER, 0);
+    freeVoices_.push_back(v);
+    --voicesInUse_;
 }
 
 void AudioSystem::Register(AudioSource* s) {
@@ -196,8 +244,59 @@ void AudioSystem::UpdateListenerAndSources(float dt) {
     if (haveListenerPos_ && dt > 0) vel = (pos - lastListenerPos_) / dt;
     lastListenerPos_ = pos;
     haveListenerPos_ = true;
-    const auto sources = sources_;
-    for (AudioSource* s : sources) s->Sync(*this, pos, rot, vel, dt);
+    AssignVoices(pos, rot, vel);
+    for (const Candidate& c : candidates_) c.source->Sync(*this, pos, rot, vel, dt);
+}
+
+void AudioSystem::AssignVoices(const Vector3& pos, const Quaternion& rot, const Vector3& vel) {
+    // Nothing below -60 dB at the listener is worth a voice.
+    constexpr float kInaudible = 1e-3f;
+    // A source with a voice keeps it until another is this much louder.
+    constexpr float kHold = 1.25f;
+    candidates_.clear();
+    int oneShotVoices = 0;
+    for (AudioSource* s : sources_) {
+        s->DropFinishedOneShots();
+        oneShotVoices += s->oneShotVoices();
+        const float a = s->WantsVoice() ? s->Audibility(pos) * s->PriorityWeight() : 0.f;
+        if (a < kInaudible) {
+            if (s->hasVoice()) ReleaseVoice(s->TakeVoice());
+            if (s->oneShotVoices() > 0) candidates_.push_back({0.f, s});  // its one-shots are synced
+            continue;
+        }
+        candidates_.push_back({s->hasVoice() ? a * kHold : a, s});
+    }
+    const auto budget = static_cast<size_t>(std::max(maxVoices_ - oneShotVoices, 0));
+    size_t wanting = 0;
+    for (const Candidate& c : candidates_) wanting += c.score > 0 ? 1 : 0;
+    culled_ = 0;
+    if (wanting > budget) {
+        // The loudest first; culled sources give their voices back before anyone takes one.
+        std::sort(candidates_.begin(), candidates_.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+        for (size_t i = budget; i < candidates_.size(); ++i) {
+            AudioSource* s = candidates_[i].source;
+            if (candidates_[i].score > 0) ++culled_;
+            if (s->hasVoice()) ReleaseVoice(s->TakeVoice());
+        }
+        if (!reportedFull_) {
+            reportedFull_ = true;
+            Log::Info("Audio: " + std::to_string(wanting) + " sounds want to play and " +
+                      std::to_string(budget) + " voices are free; the quietest are culled");
+        }
+    }
+    const size_t voiced = wanting > budget ? budget : candidates_.size();
+    for (size_t i = 0; i < voiced; ++i) {
+        AudioSource* s = candidates_[i].source;
+        if (candidates_[i].score > 0 && !s->hasVoice())
+            if (uint32_t v = NewVoice()) s->GiveVoice(v, pos, rot, vel);
+    }
+    // Only voiced sources (and sources with one-shots) are synced.
+    candidates_.erase(std::remove_if(candidates_.begin(), candidates_.end(),
+                                     [](const Candidate& c) {
+                                         return !c.source->hasVoice() && c.source->oneShotVoices() == 0;
+                                     }),
+                      candidates_.end());
 }
 
 std::vector<float> AudioSystem::RenderLoopback(int frames) {
@@ -214,12 +313,7 @@ std::vector<float> AudioSystem::RenderLoopback(int frames) {
 }
 
 void AudioSystem::OnRender() {
-    if (!context_) {
-        // No device: sources still keep time and drop finished one-shots.
-        const auto sources = sources_;
-        for (AudioSource* s : sources) s->Sync(*this, Vector3(0.f), IdentityRotation(), Vector3(0.f), 0.f);
-        return;
-    }
+    if (!context_) return;  // no device: sources keep their own time
     Bind();
     UpdateListenerAndSources(engine_.time().unscaledDeltaTime);
 }

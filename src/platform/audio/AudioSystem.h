@@ -5,9 +5,16 @@
 // frame's worth of samples each frame so that sounds still play out in time.
 //
 // Each frame (OnRender, after LateUpdate) it moves the listener to the AudioListener's object and
-// every playing source to its object, in the listener's frame: a source's spatial blend scales its
+// every voiced source to its object, in the listener's frame: a source's spatial blend scales its
 // offset from the listener (0: plain stereo, 1: fully placed in 3D), distance attenuation is
 // inverse-distance between the source's min and max distance, Doppler follows the movement.
+//
+// Voices: the mixer plays at most `maxVoices` sounds (well below the device's source limit, and
+// each one costs mixing time). Every frame the playing sources are ranked by how loud they are at
+// the listener (volume x distance attenuation x priority); the loudest get the voices, a source
+// that holds one keeps it until another is clearly louder (hysteresis), and the rest are culled:
+// neither mixed nor synced, they keep time and come back where they would be when a voice frees.
+// Silent, muted and paused sources hold no voice. One line is logged when the budget first fills.
 
 #include <memory>
 #include <string>
@@ -27,6 +34,7 @@ enum class AudioDeviceMode {
     Auto,      // the default sound device; the loopback device when none opens
     Device,    // the default sound device only
     Loopback,  // never a real device
+    None,      // no sound at all (--no-audio): sources only keep time
 };
 
 struct AudioOptions {
@@ -34,6 +42,8 @@ struct AudioOptions {
     int loopbackRate = 44100;
     // Loopback only: mix (and drop) each frame's samples so that playback advances with real time.
     bool autoRender = true;
+    // Sounds mixed at once (kept below the device's own limit).
+    int maxVoices = 32;
 };
 
 class AudioSystem : public Subsystem {
@@ -62,10 +72,21 @@ class AudioSystem : public Subsystem {
     bool paused() const { return paused_; }
     void SetPaused(bool paused);
 
+    // Voices: the budget, how many are in use (main clips and one-shots), and the sources that
+    // wanted a voice and did not get one in the last ranking.
+    int maxVoices() const { return maxVoices_; }
+    int voicesInUse() const { return voicesInUse_; }
+    int culledLastFrame() const { return culled_; }
+
     // Used by sources and the listener.
     uint32_t BufferFor(const std::shared_ptr<AudioClip>& clip);
-    uint32_t CreateSource();
-    void DeleteSource(uint32_t source);
+    // A voice for a source that starts playing: a free one, or none (the next ranking decides).
+    uint32_t FreeVoice();
+    // A voice for a one-shot of the given loudness: a free one, else the voice of the quietest
+    // main clip that is quieter; none when every voice is louder.
+    uint32_t VoiceForOneShot(float audibility);
+    void ReleaseVoice(uint32_t voice);
+    const Vector3& listenerPosition() const { return lastListenerPos_; }
     void Register(AudioSource* s);
     void Unregister(AudioSource* s);
     void Bind() const;  // makes this system's context current
@@ -76,6 +97,8 @@ class AudioSystem : public Subsystem {
 
   private:
     void UpdateListenerAndSources(float dt);
+    void AssignVoices(const Vector3& listenerPos, const Quaternion& listenerRot, const Vector3& listenerVel);
+    uint32_t NewVoice();
     bool OpenDevice();
     bool OpenLoopback();
 
@@ -98,6 +121,16 @@ class AudioSystem : public Subsystem {
     std::unordered_map<const AudioClip*, BufferEntry> buffers_;
     Vector3 lastListenerPos_{0.f};
     bool haveListenerPos_ = false;
+    int maxVoices_ = 32;
+    int voicesInUse_ = 0;
+    int culled_ = 0;
+    bool reportedFull_ = false;
+    std::vector<uint32_t> freeVoices_;
+    struct Candidate {
+        float score;
+        AudioSource* source;
+    };
+    std::vector<Candidate> candidates_;
 };
 
 }  // namespace engine::audio

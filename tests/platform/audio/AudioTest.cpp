@@ -172,6 +172,166 @@ TEST_F(LoopbackTest, OneShotsPlayOverTheClipAndEnd) {
     EXPECT_EQ(Peak(system->RenderLoopback(4410)), 0.f);
 }
 
+// A small voice budget, so that a handful of sources fills it.
+class VoiceBudgetTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        AudioOptions o;
+        o.mode = AudioDeviceMode::Loopback;
+        o.autoRender = false;
+        o.maxVoices = 4;
+        system = std::make_shared<AudioSystem>(engine, o);
+        engine.RegisterSubsystem(system);
+        if (!system->available()) GTEST_SKIP() << "OpenAL loopback device unavailable";
+        ASSERT_EQ(system->maxVoices(), 4);
+        engine.CreateGameObject("Listener")->AddComponent<AudioListener>();
+    }
+    // A looping 3D source `z` metres in front of the listener.
+    AudioSource* At(float z, std::shared_ptr<AudioClip> clip = Tone(441.f, 20)) {
+        GameObject* go = engine.CreateGameObject("Source");
+        go->SetActive(false);
+        go->transform().SetPosition({0, 0, z});
+        auto* s = go->AddComponent<AudioSource>();
+        s->clip = std::move(clip);
+        s->loop = true;
+        s->spatialBlend = 1.f;
+        go->SetActive(true);
+        return s;
+    }
+    ScopedLogCapture log;
+    Engine engine;
+    std::shared_ptr<AudioSystem> system;
+};
+
+TEST_F(VoiceBudgetTest, TheLoudestSourcesGetTheVoicesAndTheRestKeepTime) {
+    std::vector<AudioSource*> sources;
+    for (int i = 1; i <= 10; ++i) sources.push_back(At(2.f * i));
+    EXPECT_GT(Peak(system->RenderLoopback(4410)), 0.01f);
+    EXPECT_EQ(system->voicesInUse(), 4);
+    EXPECT_EQ(system->culledLastFrame(), 6);
+    for (size_t i = 0; i < sources.size(); ++i) {
+        EXPECT_EQ(sources[i]->hasVoice(), i < 4) << "source " << i;
+        EXPECT_TRUE(sources[i]->isPlaying()) << "culled loops still play, silently";
+    }
+    // The farthest comes nearest: it takes the quietest voice.
+    sources[9]->transform().SetPosition({0, 0, 1.f});
+    for (int i = 0; i < 20; ++i) system->RenderLoopback(256);
+    EXPECT_TRUE(sources[9]->hasVoice());
+    EXPECT_FALSE(sources[3]->hasVoice());
+    EXPECT_EQ(system->voicesInUse(), 4);
+    int lines = 0;
+    for (const auto& entry : log.Entries()) lines += entry.message.find("voices are free") != std::string::npos;
+    EXPECT_EQ(lines, 1) << "one line when the budget first fills, not one per frame";
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Audio: 10 sounds want to play and 4 voices are free; the quietest are culled"));
+}
+
+TEST_F(VoiceBudgetTest, AVoiceChangesHandsOnlyForAClearlyLouderSource) {
+    struct Case {
+        float challengerDistance;  // the holder stands at 2 m
+        bool challengerWins;
+    };
+    const Case cases[] = {{2.1f, false}, {1.9f, false}, {1.5f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.challengerDistance);
+        // Three loud sources hold three voices throughout; the last voice is contested.
+        std::vector<AudioSource*> all = {At(0.5f), At(0.5f), At(0.5f)};
+        AudioSource* holder = At(2.f);
+        system->RenderLoopback(256);
+        ASSERT_TRUE(holder->hasVoice());
+        AudioSource* rival = At(2.2f);
+        system->RenderLoopback(256);
+        ASSERT_FALSE(rival->hasVoice());
+        rival->transform().SetPosition({0, 0, c.challengerDistance});
+        for (int i = 0; i < 5; ++i) system->RenderLoopback(256);
+        EXPECT_EQ(rival->hasVoice(), c.challengerWins);
+        EXPECT_EQ(holder->hasVoice(), !c.challengerWins);
+        all.push_back(holder);
+        all.push_back(rival);
+        for (AudioSource* s : all) engine.DestroyImmediate(&s->gameObject());
+        EXPECT_EQ(system->voicesInUse(), 0);
+    }
+}
+
+TEST_F(VoiceBudgetTest, SilentMutedPausedAndDisabledSourcesHoldNoVoice) {
+    struct Case {
+        const char* name;
+        void (*silence)(AudioSource&);
+    };
+    const Case cases[] = {
+        {"volume 0", [](AudioSource& s) { s.volume = 0; }},
+        {"muted", [](AudioSource& s) { s.mute = true; }},
+        {"paused", [](AudioSource& s) { s.Pause(); }},
+        {"disabled", [](AudioSource& s) { s.SetEnabled(false); }},
+        // Inverse distance stops at maxDistance (1/500 here); a quiet source there is below -60 dB.
+        {"quiet and far", [](AudioSource& s) {
+             s.volume = 0.2f;
+             s.transform().SetPosition({0, 0, 5000});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioSource* s = At(2.f);
+        system->RenderLoopback(256);
+        ASSERT_TRUE(s->hasVoice());
+        c.silence(*s);
+        system->RenderLoopback(256);
+        EXPECT_FALSE(s->hasVoice());
+        EXPECT_EQ(system->voicesInUse(), 0);
+        engine.DestroyImmediate(&s->gameObject());
+    }
+}
+
+TEST_F(VoiceBudgetTest, ACulledLoopComesBackWhereItWouldBe) {
+    std::vector<AudioSource*> loud = {At(1), At(1), At(1), At(1)};
+    AudioSource* culled = At(10.f, Tone(441.f, 882));  // 2 s
+    engine.Step(1.0 / 60);
+    ASSERT_FALSE(culled->hasVoice());
+    for (int i = 0; i < 30; ++i) engine.Step(1.0 / 60);  // half a second without a voice
+    EXPECT_NEAR(culled->time(), 0.5f, 0.03f);
+    loud[0]->Stop();
+    engine.Step(1.0 / 60);
+    ASSERT_TRUE(culled->hasVoice());
+    EXPECT_NEAR(culled->time(), 0.52f, 0.04f) << "the mixer starts it at its own time";
+}
+
+TEST_F(VoiceBudgetTest, OneShotsTakeTheQuietestVoiceOrAreDropped) {
+    std::vector<AudioSource*> loops = {At(1), At(2), At(3), At(8)};
+    system->RenderLoopback(256);
+    ASSERT_EQ(system->voicesInUse(), 4);
+    loops[0]->PlayOneShot(Tone(441.f, 44));  // at 1 m: louder than the loop at 8 m
+    EXPECT_EQ(system->voicesInUse(), 4);
+    EXPECT_FALSE(loops[3]->hasVoice());
+    EXPECT_EQ(loops[0]->oneShotVoices(), 1);
+    AudioSource* far = At(50.f);
+    far->mute = true;  // only its one-shot wants a voice
+    far->PlayOneShot(Tone(441.f, 44));
+    EXPECT_EQ(far->oneShotVoices(), 0) << "quieter than every voice: not played";
+    system->RenderLoopback(4410);
+    engine.Step(1.0 / 60);  // the finished one-shot gives its voice back; the loop gets it again
+    EXPECT_EQ(loops[0]->oneShotVoices(), 0);
+    EXPECT_TRUE(loops[3]->hasVoice());
+}
+
+TEST(AudioSystem, NoAudioOpensNoDeviceAndSourcesKeepTime) {
+    ScopedLogCapture log;
+    Engine engine;
+    AudioOptions o;
+    o.mode = AudioDeviceMode::None;
+    auto system = std::make_shared<AudioSystem>(engine, o);
+    engine.RegisterSubsystem(system);
+    EXPECT_FALSE(system->available());
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Audio: off (no sound device)"));
+    auto* s = engine.CreateGameObject("Horn")->AddComponent<AudioSource>();
+    s->clip = AudioClip::FromPcm16(std::vector<int16_t>(44100), 1, 44100, "one_second");
+    s->Play();
+    s->PlayOneShot(s->clip);
+    engine.RunFrames(30, 1.0 / 60);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.5f, 1e-3);
+    EXPECT_EQ(system->voicesInUse(), 0);
+    EXPECT_EQ(s->oneShotVoices(), 0);
+}
+
 TEST(AudioClip, DecodesWavVariantsAndRejectsBrokenFiles) {
     ScopedLogCapture log;
     auto wav = [](int format, int channels, int rate, int bits, const std::string& data,
