@@ -517,7 +517,7 @@ void CityMaker::Block(int i, int j) {
     // The pavement slab runs kerb to kerb; lots are inside the pavement.
     float xs0 = g.X(i) + g.HalfX(i), xs1 = g.X(i + 1) - g.HalfX(i + 1);
     const float zs0 = g.Z(j) + g.HalfZ(j), zs1 = g.Z(j + 1) - g.HalfZ(j + 1);
-    const bool park = L.isPark(i, j);
+    const bool park = L.isPark(i, j) || (g.HasRiver() && j == L.riverRow);  // the river's banks are green
     const MaterialPtr& top = park ? p_.parkGrass : p_.paving;
     auto slab = [&](float z0, float z1, bool lots) {
         std::vector<Vector2> poly;
@@ -1334,7 +1334,8 @@ void RegisterCityBuilder(Engine& engine) {
         const CityBuildStats s = BuildCity(e, layout);
         engine::Log::Info("City " + layout.name + ": " + std::to_string(s.junctions) + " junctions, " +
                           std::to_string(s.buildings) + " buildings, " + std::to_string(s.trafficCars) +
-                          " traffic cars, " + std::to_string(s.staticRenderers) + " scenery renderers");
+                          " traffic cars on " + std::to_string(static_cast<int>(s.streetCoverage * 100.f + 0.5f)) +
+                          "% of the lanes, " + std::to_string(s.staticRenderers) + " scenery renderers");
     });
 }
 
