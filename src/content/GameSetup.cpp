@@ -5,6 +5,7 @@
 #include "ads/AdsDelayHost.h"
 #include "ads/Register.h"
 #include "app/Register.h"
+#include "multiplayer/Register.h"
 #include "platform/ads/HouseAdvertService.h"
 #include "platform/core/Log.h"
 #include "vehicle/RegisterSound.h"
@@ -62,6 +63,7 @@ void RegisterGameTypes() {
     RegisterVehiclePhysicsTypes();
     RegisterModesTypes();
     RegisterAdsTypes();
+    RegisterMultiplayerTypes();
     engine::RegisterType<TestTrackController>("TestTrackController");
 }
 
