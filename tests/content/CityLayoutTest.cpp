@@ -1,6 +1,7 @@
 // The city layout reader: the level's own file reads, and every kind of bad file is refused with a
 // message that names the file and the field, after which the builder makes the default city.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,9 @@ struct BadLayout {
 class CityLayoutBad : public ::testing::TestWithParam<BadLayout> {};
 
 TEST_P(CityLayoutBad, IsRefusedWithTheFieldNamed) {
-    const auto path = std::filesystem::temp_directory_path() / "city_layout_bad.json";
+    // One file per case and process: ctest runs the cases side by side.
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("city_layout_bad_" + std::to_string(::getpid()) + ".json");
     {
         std::ofstream out(path);
         out << GetParam().text;
