@@ -184,10 +184,11 @@ bool ExtendedPrefs::GetBool(const std::string& name, bool defaultValue) {
     return GetBool(name);
 }
 
-void ExtendedPrefs::SetLong(const std::string& key, int64_t value) {
+bool ExtendedPrefs::SetLong(const std::string& key, int64_t value) {
     const auto bits = static_cast<uint64_t>(value);
-    Prefs::SetInt(key + "_lowBits", static_cast<int32_t>(static_cast<uint32_t>(bits)));
-    Prefs::SetInt(key + "_highBits", static_cast<int32_t>(static_cast<uint32_t>(bits >> 32)));
+    // Both halves in one transaction, so that a crash never leaves one half of a new value.
+    return Prefs::SetMany({{key + "_lowBits", static_cast<int32_t>(static_cast<uint32_t>(bits))},
+                           {key + "_highBits", static_cast<int32_t>(static_cast<uint32_t>(bits >> 32))}});
 }
 
 int64_t ExtendedPrefs::GetLong(const std::string& key) {

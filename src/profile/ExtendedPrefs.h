@@ -38,8 +38,9 @@ class ExtendedPrefs {
     static bool GetBool(const std::string& name);
     static bool GetBool(const std::string& name, bool defaultValue);
 
-    // Two int entries, key + "_lowBits" and key + "_highBits"; nothing under the bare key.
-    static void SetLong(const std::string& key, int64_t value);
+    // Two int entries, key + "_lowBits" and key + "_highBits"; nothing under the bare key. Both are
+    // written in one transaction; false when the store refused the write.
+    static bool SetLong(const std::string& key, int64_t value);
     static int64_t GetLong(const std::string& key);
     static int64_t GetLong(const std::string& key, int64_t defaultValue);
 

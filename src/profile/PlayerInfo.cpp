@@ -119,8 +119,8 @@ int64_t PlayerInfo::FirstLaunchDate() {
     return ExtendedPrefs::GetLong(FIRST_LAUNCH_DATE_TAG);
 }
 
-void PlayerInfo::SetFirstLaunchDate(int64_t ticks) {
-    ExtendedPrefs::SetLong(FIRST_LAUNCH_DATE_TAG, ticks);
+bool PlayerInfo::SetFirstLaunchDate(int64_t ticks) {
+    return ExtendedPrefs::SetLong(FIRST_LAUNCH_DATE_TAG, ticks);
 }
 
 bool PlayerInfo::IsRewardRecieved(int carNumber, int colorNumber) {
@@ -135,8 +135,8 @@ int64_t PlayerInfo::GetLastTimedRewardTime(int carNumber, int colorNumber) {
     return ExtendedPrefs::GetLong(engine::Format(TIMED_REWARD_TAG_FORMAT, carNumber, colorNumber));
 }
 
-void PlayerInfo::SetLastRewardTime(int carNumber, int colorNumber, int64_t value) {
-    ExtendedPrefs::SetLong(engine::Format(TIMED_REWARD_TAG_FORMAT, carNumber, colorNumber), value);
+bool PlayerInfo::SetLastRewardTime(int carNumber, int colorNumber, int64_t value) {
+    return ExtendedPrefs::SetLong(engine::Format(TIMED_REWARD_TAG_FORMAT, carNumber, colorNumber), value);
 }
 
 std::vector<std::string> PlayerInfo::CarNumbers() {

@@ -53,12 +53,12 @@ class PlayerInfo {
     static int CurrentCarColorIndex();
 
     static int64_t FirstLaunchDate();
-    static void SetFirstLaunchDate(int64_t ticks);
+    static bool SetFirstLaunchDate(int64_t ticks);
 
     static bool IsRewardRecieved(int carNumber, int colorNumber);
     static bool SetRewardRecieved(int carNumber, int colorNumber, bool value);
     static int64_t GetLastTimedRewardTime(int carNumber, int colorNumber);
-    static void SetLastRewardTime(int carNumber, int colorNumber, int64_t value);
+    static bool SetLastRewardTime(int carNumber, int colorNumber, int64_t value);
 
     static std::vector<std::string> CarNumbers();
     static bool SetCarNumbers(const std::vector<std::string>& numbers);

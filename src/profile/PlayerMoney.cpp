@@ -47,9 +47,10 @@ void PlayerMoney::AddMoney(int amount, bool sound) {
     if (withSound && sound && playClick_) playClick_();
 }
 
-void PlayerMoney::Save() {
-    Prefs::SetInt(MONEY_TAG, money);
-    Prefs::SetString(Utilities::moneyVerifyField, Utilities::Md5Sum(std::to_string(money)));
+bool PlayerMoney::Save() {
+    // The amount and its digest land together: a crash between two writes would leave a digest
+    // that no longer matches, and the next start would take the money away.
+    return Prefs::SetMany({{MONEY_TAG, money}, {Utilities::moneyVerifyField, Utilities::Md5Sum(std::to_string(money))}});
 }
 
 void PlayerMoney::Load() {

@@ -37,7 +37,8 @@ class PlayerMoney : public engine::Behaviour {
     void AddMoney(int amount, bool sound);
 
     void Load();
-    void Save();
+    // False (logged) when the store refused the write.
+    bool Save();
 
   private:
     std::function<void()> playClick_;

@@ -2,11 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "platform/core/LocalClock.h"
 #include "platform/core/Log.h"
@@ -62,6 +64,77 @@ std::string AsideName(const std::string& path) {
     return name;
 }
 
+// Lower case without blanks, so that the stored CREATE statement compares however it was spaced.
+std::string Squeezed(const char* sql) {
+    std::string out;
+    for (const char* p = sql; p && *p; ++p)
+        if (!std::isspace(static_cast<unsigned char>(*p))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    return out;
+}
+
+std::string ColumnText(sqlite3_stmt* s, int column) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return t ? t : "";
+}
+
+// True when there is no prefs table yet, or it is exactly ours; otherwise `mismatch` says what
+// differs ("has the columns (...)"). `rc` is set when SQLite itself failed.
+bool SchemaMatches(sqlite3* db, std::string& mismatch, int& rc) {
+    rc = SQLITE_OK;
+    sqlite3_stmt* info = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &info, nullptr);
+    if (rc != SQLITE_OK) return false;
+    struct Column {
+        std::string name, type;
+        bool notNull;
+        int pk;
+    };
+    std::vector<Column> columns;
+    while ((rc = sqlite3_step(info)) == SQLITE_ROW)
+        columns.push_back({ColumnText(info, 1), Squeezed(ColumnText(info, 2).c_str()),
+                           sqlite3_column_int(info, 3) != 0, sqlite3_column_int(info, 5)});
+    sqlite3_finalize(info);
+    if (rc != SQLITE_DONE) return false;
+    rc = SQLITE_OK;
+    if (columns.empty()) return true;
+    std::string names;
+    for (const auto& c : columns) names += (names.empty() ? "" : ",") + c.name;
+    if (names != "key,kind,value") {
+        mismatch = "has the columns (" + names + ")";
+        return false;
+    }
+    if (columns[0].type != "text" || columns[1].type != "text" || !columns[2].type.empty()) {
+        mismatch = "has the column types (" + columns[0].type + "," + columns[1].type + "," + columns[2].type + ")";
+        return false;
+    }
+    if (columns[0].pk != 1 || columns[1].pk != 0 || columns[2].pk != 0) {
+        mismatch = "does not have key as its primary key";
+        return false;
+    }
+    if (!columns[1].notNull) {
+        mismatch = "allows a NULL kind";
+        return false;
+    }
+    sqlite3_stmt* sql = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1, &sql,
+                            nullptr);
+    if (rc != SQLITE_OK) return false;
+    std::string create;
+    if ((rc = sqlite3_step(sql)) == SQLITE_ROW) create = Squeezed(ColumnText(sql, 0).c_str());
+    sqlite3_finalize(sql);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
+    rc = SQLITE_OK;
+    if (create.find("check(kindin('int','float','string'))") == std::string::npos) {
+        mismatch = "lacks the check that kind is 'int', 'float' or 'string'";
+        return false;
+    }
+    if (create.find("withoutrowid") != std::string::npos || create.find("strict") != std::string::npos) {
+        mismatch = "is not an ordinary table";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 struct PrefsStore::Statements {
@@ -115,20 +188,14 @@ sqlite3* PrefsStore::OpenDatabase(const std::string& path, std::string& problem,
         notADatabase = true;
         return nullptr;
     }
-    // An existing prefs table must have our three columns in order.
-    sqlite3_stmt* info = nullptr;
-    rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &info, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
-    std::string columns;
-    while ((rc = sqlite3_step(info)) == SQLITE_ROW) {
-        if (!columns.empty()) columns += ",";
-        columns += reinterpret_cast<const char*>(sqlite3_column_text(info, 1));
-    }
-    sqlite3_finalize(info);
-    if (rc != SQLITE_DONE) return fail(rc);
-    if (!columns.empty() && columns != "key,kind,value") {
+    // An existing prefs table must be ours in every part the store relies on: the three columns in
+    // order with their types, the key as primary key (without it a write adds a second row that
+    // reads never see), the kind NOT NULL and limited to the three kinds.
+    std::string mismatch;
+    if (!SchemaMatches(db, mismatch, rc)) {
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) return fail(rc);
         sqlite3_close(db);
-        problem = "its prefs table has the columns (" + columns + ")";
+        problem = "its prefs table " + mismatch;
         notADatabase = true;
         return nullptr;
     }
@@ -193,7 +260,24 @@ bool PrefsStore::StepToKind(sqlite3_stmt* get, const std::string& key, const cha
         if (rc != SQLITE_DONE) Report("Cannot read", key);
         return false;
     }
-    return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(get, 0))) == kind;
+    const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(get, 0));
+    if (!stored || std::string_view(stored) != kind) return false;
+    // The value must fit its kind; a float row may hold NULL (SQLite keeps NaN so).
+    const int type = sqlite3_column_type(get, 1);
+    const std::string_view k(kind);
+    const bool fits = k == "int"     ? type == SQLITE_INTEGER
+                      : k == "float" ? type == SQLITE_FLOAT || type == SQLITE_INTEGER || type == SQLITE_NULL
+                                     : type == SQLITE_TEXT;
+    if (!fits) {
+        const char* held = type == SQLITE_INTEGER ? "an integer"
+                           : type == SQLITE_FLOAT ? "a real number"
+                           : type == SQLITE_TEXT  ? "text"
+                           : type == SQLITE_BLOB  ? "a blob"
+                                                  : "NULL";
+        Log::Error("Preference " + key + " is corrupt: its '" + std::string(kind) + "' row holds " + held);
+        return false;
+    }
+    return true;
 }
 
 bool PrefsStore::Report(const char* what, const std::string& key) const {
@@ -246,6 +330,10 @@ std::string PrefsStore::GetString(const std::string& key, const std::string& def
 
 bool PrefsStore::Put(const std::string& key, Kind kind, int64_t i, double d, const std::string* s) {
     std::lock_guard lock(mutex_);
+    return PutLocked(key, kind, i, d, s);
+}
+
+bool PrefsStore::PutLocked(const std::string& key, Kind kind, int64_t i, double d, const std::string* s) {
     StatementUse use(statements_->put);
     BindKey(use.get(), key);
     sqlite3_bind_text(use.get(), 2, KindName(static_cast<int>(kind)), -1, SQLITE_STATIC);
@@ -279,6 +367,34 @@ bool PrefsStore::SetString(const std::string& key, const std::string& v) {
         return false;
     }
     return Put(key, Kind::String, 0, 0, &v);
+}
+
+bool PrefsStore::SetMany(const std::vector<PrefsValue>& values) {
+    for (const PrefsValue& v : values)
+        if (const auto* text = std::get_if<std::string>(&v.value); text && text->size() > kMaxStringBytes) {
+            Log::Error("Cannot store preference " + v.key + ": the value has " + std::to_string(text->size()) +
+                       " bytes, more than the limit of 1 MiB");
+            return false;
+        }
+    std::lock_guard lock(mutex_);
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Report("Cannot store", values.empty() ? std::string() : values.front().key);
+    for (const PrefsValue& v : values) {
+        bool ok = false;
+        if (const auto* n = std::get_if<int>(&v.value)) ok = PutLocked(v.key, Kind::Int, *n, 0, nullptr);
+        else if (const auto* f = std::get_if<float>(&v.value)) ok = PutLocked(v.key, Kind::Float, 0, *f, nullptr);
+        else ok = PutLocked(v.key, Kind::String, 0, 0, &std::get<std::string>(v.value));
+        if (!ok) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Report("Cannot store", values.front().key);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
 }
 
 bool PrefsStore::DeleteKey(const std::string& key) {

@@ -1,18 +1,27 @@
 #pragma once
 // The persistent preference store: each key holds one 32-bit int, one 32-bit float or one string.
 // It is an SQLite database (one table, WAL journal, synchronous=FULL), so every write is on disk when
-// its setter returns. A write the store cannot take is refused: the setter logs an error and
-// returns false.
+// its setter returns. On open the table is checked against its schema (columns, types, primary key,
+// NOT NULL kind and the kind check); a table that differs is treated like a foreign file.
+// A write the store cannot take is refused: the setter logs an error and returns false.
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+// One entry of a write that lands whole or not at all (PrefsStore::SetMany).
+struct PrefsValue {
+    std::string key;
+    std::variant<int, float, std::string> value;
+};
 
 class PrefsStore {
   public:
@@ -30,7 +39,8 @@ class PrefsStore {
     const std::string& path() const { return path_; }
 
     bool HasKey(const std::string& key) const;
-    // Each getter returns `def` when the key is absent or holds another kind of value.
+    // Each getter returns `def` when the key is absent or holds another kind of value, and when the
+    // row's value does not fit its kind (logged as corrupt: an 'int' row holding text).
     int GetInt(const std::string& key, int def = 0) const;
     float GetFloat(const std::string& key, float def = 0) const;
     std::string GetString(const std::string& key, const std::string& def = "") const;
@@ -38,6 +48,8 @@ class PrefsStore {
     bool SetInt(const std::string& key, int v);
     bool SetFloat(const std::string& key, float v);
     bool SetString(const std::string& key, const std::string& v);  // over kMaxStringBytes: refused
+    // Writes every entry in one transaction: after a crash either all of them are there or none.
+    bool SetMany(const std::vector<PrefsValue>& values);
     bool DeleteKey(const std::string& key);
     bool DeleteAll();
 
@@ -48,6 +60,7 @@ class PrefsStore {
     PrefsStore(std::string path, sqlite3* db, std::unique_ptr<Statements> statements);
     static sqlite3* OpenDatabase(const std::string& path, std::string& problem, bool& notADatabase);
     bool Put(const std::string& key, Kind kind, int64_t i, double d, const std::string* s);
+    bool PutLocked(const std::string& key, Kind kind, int64_t i, double d, const std::string* s);
     bool Report(const char* what, const std::string& key) const;
     // Runs the lookup; true when the key holds a value of this kind (a failed read is reported).
     bool StepToKind(sqlite3_stmt* get, const std::string& key, const char* kind) const;
@@ -75,6 +88,7 @@ class Prefs {
     static bool SetString(const std::string& key, const std::string& v) {
         return Current().SetString(key, v);
     }
+    static bool SetMany(const std::vector<PrefsValue>& values) { return Current().SetMany(values); }
     static bool DeleteKey(const std::string& key) { return Current().DeleteKey(key); }
     static bool DeleteAll() { return Current().DeleteAll(); }
 };

@@ -191,6 +191,15 @@ TEST(PrefsStore, AValueSetBeforeTheProcessIsKilledIsThereAfterwards) {
     EXPECT_EQ(store->GetString("plate"), "KILL 9");
 }
 
+// A prefs table with the given columns and one row under key "a".
+void MakeTable(const std::string& path, const std::string& columns) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    const std::string sql = "CREATE TABLE prefs(" + columns + "); INSERT INTO prefs VALUES('a', 'int', 5)";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << columns;
+    sqlite3_close(db);
+}
+
 TEST(PrefsStore, AFileThatIsNoPreferenceDatabaseIsMovedAsideAndReplaced) {
     struct Bad {
         const char* what;
@@ -210,6 +219,14 @@ TEST(PrefsStore, AFileThatIsNoPreferenceDatabaseIsMovedAsideAndReplaced) {
                           nullptr, nullptr, nullptr);
              sqlite3_close(db);
          }},
+        // Tables named prefs with the right column names that differ in what the store relies on.
+        {"no primary key", [](const std::string& p) { MakeTable(p, "key TEXT, kind TEXT NOT NULL CHECK(kind IN ('int','float','string')), value"); }},
+        {"no kind check", [](const std::string& p) { MakeTable(p, "key TEXT PRIMARY KEY, kind TEXT NOT NULL, value"); }},
+        {"nullable kind", [](const std::string& p) { MakeTable(p, "key TEXT PRIMARY KEY, kind TEXT CHECK(kind IN ('int','float','string')), value"); }},
+        {"blob key", [](const std::string& p) { MakeTable(p, "key BLOB PRIMARY KEY, kind TEXT NOT NULL CHECK(kind IN ('int','float','string')), value"); }},
+        {"typed value", [](const std::string& p) { MakeTable(p, "key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK(kind IN ('int','float','string')), value TEXT"); }},
+        {"primary key on kind", [](const std::string& p) { MakeTable(p, "key TEXT, kind TEXT NOT NULL PRIMARY KEY CHECK(kind IN ('int','float','string')), value"); }},
+        {"wider kind check", [](const std::string& p) { MakeTable(p, "key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK(kind IN ('int','float','string','blob')), value"); }},
         {"damaged page",
          [](const std::string& p) {
              {
@@ -250,6 +267,110 @@ TEST(PrefsStore, AFileThatIsNoPreferenceDatabaseIsMovedAsideAndReplaced) {
         EXPECT_NE(entry.message.find("moved it to " + aside + " and started a fresh store"),
                   std::string::npos);
     }
+}
+
+TEST(PrefsStore, OurOwnSchemaSpacedDifferentlyIsKept) {
+    TempDir dir;
+    const std::string path = dir.File("prefs.db");
+    MakeTable(path, "key text primary key,\n  kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'string')),\n  value");
+    engine::ScopedLogCapture log;
+    auto store = PrefsStore::Open(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("a"), 5);
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST(PrefsStore, ARowWhoseValueDoesNotFitItsKindIsCorruptAndReadsAsTheDefault) {
+    TempDir dir;
+    const std::string path = dir.File("prefs.db");
+    ASSERT_TRUE(PrefsStore::Open(path));
+    struct Row {
+        const char* key;
+        const char* kind;
+        const char* value;  // SQL literal
+        const char* message;  // "" when the row is good
+    };
+    const Row rows[] = {
+        {"intText", "int", "'12'", "Preference intText is corrupt: its 'int' row holds text"},
+        {"intReal", "int", "1.5", "Preference intReal is corrupt: its 'int' row holds a real number"},
+        {"intBlob", "int", "x'0102'", "Preference intBlob is corrupt: its 'int' row holds a blob"},
+        {"intNull", "int", "NULL", "Preference intNull is corrupt: its 'int' row holds NULL"},
+        {"floatText", "float", "'abc'", "Preference floatText is corrupt: its 'float' row holds text"},
+        {"stringInt", "string", "5", "Preference stringInt is corrupt: its 'string' row holds an integer"},
+        {"stringNull", "string", "NULL", "Preference stringNull is corrupt: its 'string' row holds NULL"},
+        {"stringBlob", "string", "x'00'", "Preference stringBlob is corrupt: its 'string' row holds a blob"},
+        {"floatWhole", "float", "3", ""},
+        {"intGood", "int", "42", ""},
+    };
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        for (const auto& r : rows) {
+            const std::string sql = std::string("INSERT INTO prefs VALUES('") + r.key + "', '" + r.kind + "', " + r.value + ")";
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        }
+        sqlite3_close(db);
+    }
+    auto store = PrefsStore::Open(path);
+    ASSERT_TRUE(store);
+    for (const auto& r : rows) {
+        engine::ScopedLogCapture log;
+        const std::string kind = r.kind;
+        if (kind == "int") {
+            const int v = store->GetInt(r.key, -7);
+            if (*r.message) EXPECT_EQ(v, -7) << r.key;
+            else EXPECT_EQ(v, 42) << r.key;
+        } else if (kind == "float") {
+            const float v = store->GetFloat(r.key, -7.f);
+            if (*r.message) EXPECT_EQ(v, -7.f) << r.key;
+            else EXPECT_EQ(v, 3.f) << r.key;
+        } else {
+            EXPECT_EQ(store->GetString(r.key, "default"), "default") << r.key;
+        }
+        if (*r.message) {
+            EXPECT_TRUE(log.Contains(LogLevel::Error, r.message)) << r.key;
+        } else {
+            EXPECT_TRUE(log.Entries().empty()) << r.key;
+        }
+        EXPECT_TRUE(store->HasKey(r.key)) << "a corrupt row is reported, not removed: " << r.key;
+    }
+}
+
+TEST(PrefsStore, SetManyWritesAllOrNothing) {
+    auto store = PrefsStore::Open(":memory:");
+    ASSERT_TRUE(store->SetMany({{"a", 1}, {"b", 2.5f}, {"c", std::string("three")}}));
+    EXPECT_EQ(store->GetInt("a"), 1);
+    EXPECT_EQ(store->GetFloat("b"), 2.5f);
+    EXPECT_EQ(store->GetString("c"), "three");
+    engine::ScopedLogCapture log;
+    EXPECT_FALSE(store->SetMany({{"a", 10}, {"c", std::string(PrefsStore::kMaxStringBytes + 1, 'x')}}));
+    EXPECT_EQ(store->GetInt("a"), 1);
+    EXPECT_EQ(store->GetString("c"), "three");
+}
+
+TEST(PrefsStore, AWriteRefusedPartWayLeavesTheEarlierEntriesOfItUnwritten) {
+    TempDir dir;
+    const std::string path = dir.File("prefs.db");
+    auto store = PrefsStore::Open(path);
+    ASSERT_TRUE(store->SetInt("x", 1));
+    {
+        // The database refuses the second entry.
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'boom' "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    engine::ScopedLogCapture log;
+    EXPECT_FALSE(store->SetMany({{"x", 2}, {"boom", 3}}));
+    EXPECT_EQ(store->GetInt("x"), 1);
+    EXPECT_FALSE(store->HasKey("boom"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Cannot store preference boom: refused"));
+    EXPECT_TRUE(store->SetMany({{"x", 4}}));
+    EXPECT_EQ(store->GetInt("x"), 4);
 }
 
 TEST(PrefsStore, AStoreThatCannotBeOpenedIsReportedAndNothingIsCreated) {
