@@ -26,6 +26,7 @@
 #include "profile/Register.h"
 #include "content/CarFactory.h"
 #include "content/CityBuilder.h"
+#include "content/HudFactory.h"
 #include "content/Showcase.h"
 #include "content/TestTrackBuilder.h"
 #include "platform/ai/Register.h"
@@ -83,6 +84,7 @@ void ConfigureScenes(engine::Engine& engine) {
     engine.scenes().AddExtraScene({"CarGallery", "scenes/CarGallery.json"});
     engine.scenes().AddExtraScene({"TestTrack", "scenes/TestTrack.json"});
     RegisterCarFactory(engine);
+    RegisterHudFactory(engine);
     RegisterTestTrackBuilder(engine);
     RegisterCityBuilder(engine);
     RegisterShowcase(engine);

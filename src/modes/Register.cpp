@@ -1,11 +1,25 @@
 #include "modes/Register.h"
 
+#include "modes/DrivingControls.h"
 #include "modes/DrivingHud.h"
+#include "modes/GameController3.h"
+#include "modes/GasStationPlace.h"
+#include "modes/GasStationTrigger.h"
+#include "modes/Gasoline.h"
+#include "modes/GuiController3.h"
+#include "modes/Navigator.h"
+#include "modes/RaceInfo.h"
+#include "modes/RaceInfoHolder.h"
 #include "modes/SmartAICarController.h"
+#include "modes/SpawnPointController.h"
+#include "modes/ToggleCarDamage.h"
+#include "modes/ToggleControls.h"
+#include "modes/ToggleTransmission.h"
 #include "modes/TrafficCollision.h"
 #include "modes/TrafficLightCycle.h"
 #include "modes/TrafficSirenYield.h"
 #include "modes/TrafficWheel.h"
+#include "modes/TranslatingPanel.h"
 #include "modes/svetofor.h"
 
 void RegisterModesTypes() {
@@ -17,4 +31,19 @@ void RegisterModesTypes() {
     engine::RegisterType<TrafficSirenYield>("TrafficSirenYield");
     engine::RegisterType<svetofor>("svetofor");
     engine::RegisterType<DrivingHud>("DrivingHud");
+    // Free ride.
+    engine::RegisterType<GameController3>("GameController3");
+    engine::RegisterType<GuiController3>("GuiController3");
+    engine::RegisterType<DrivingControls>("DrivingControls");
+    engine::RegisterType<Gasoline>("Gasoline");
+    engine::RegisterType<GasStationTrigger>("GasStationTrigger");
+    engine::RegisterType<GasStationPlace>("GasStationPlace");
+    engine::RegisterType<RaceInfo>("RaceInfo");
+    engine::RegisterType<RaceInfoHolder>("RaceInfoHolder");
+    engine::RegisterType<TranslatingPanel>("TranslatingPanel");
+    engine::RegisterType<SpawnPointController>("SpawnPointController");
+    engine::RegisterType<Navigator>("Navigator");
+    engine::RegisterType<ToggleControls>("ToggleControls");
+    engine::RegisterType<ToggleTransmission>("ToggleTransmission");
+    engine::RegisterType<ToggleCarDamage>("ToggleCarDamage");
 }
