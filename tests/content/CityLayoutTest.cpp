@@ -37,6 +37,9 @@ struct BadLayout {
     const char* text;
     const char* mentions;  // what the message must name
 };
+// What a case is called in test lists: its text, never the bytes of its pointers, which differ
+// between ctest's discovery run and the run itself.
+void PrintTo(const BadLayout& b, std::ostream* os) { *os << '"' << b.mentions << '"'; }
 
 class CityLayoutBad : public ::testing::TestWithParam<BadLayout> {};
 
