@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace engine {
 namespace {
@@ -11,8 +12,27 @@ struct LogState {
     std::vector<std::shared_ptr<LogSink>> sinks;
     bool stderrEnabled = true;
     FILE* file = nullptr;
+    std::string filePath;
+    size_t fileBytes = 0;  // in the current file
+    size_t maxFileBytes = Log::kDefaultMaxFileBytes;
+    int keptFiles = Log::kDefaultKeptFiles;
     LogLevel minLevel = LogLevel::Info;
 };
+
+// "boulevard.log" -> "boulevard.log.1" -> "boulevard.log.2"; the oldest is dropped.
+void RotateLocked(LogState& s) {
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+    std::error_code ec;
+    const auto old = [&](int n) { return s.filePath + "." + std::to_string(n); };
+    std::filesystem::remove(old(s.keptFiles), ec);
+    for (int n = s.keptFiles - 1; n >= 1; --n)
+        if (std::filesystem::exists(old(n), ec)) std::filesystem::rename(old(n), old(n + 1), ec);
+    if (s.keptFiles > 0) std::filesystem::rename(s.filePath, old(1), ec);
+    else std::filesystem::remove(s.filePath, ec);
+    s.file = std::fopen(s.filePath.c_str(), "a");
+    s.fileBytes = 0;
+}
 
 LogState& State() {
     static LogState state;
@@ -78,8 +98,10 @@ void Log::Write(LogLevel level, std::string_view message) {
         if (level < s.minLevel) return;
         if (s.stderrEnabled) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), entry.message.c_str());
         if (s.file) {
-            std::fprintf(s.file, "[%s] %s\n", LogLevelName(level), entry.message.c_str());
+            const int n = std::fprintf(s.file, "[%s] %s\n", LogLevelName(level), entry.message.c_str());
             std::fflush(s.file);
+            if (n > 0) s.fileBytes += static_cast<size_t>(n);
+            if (s.fileBytes >= s.maxFileBytes) RotateLocked(s);
         }
         sinks = s.sinks;
     }
@@ -114,15 +136,23 @@ void Log::SetStderrEnabled(bool enabled) {
     State().stderrEnabled = enabled;
 }
 
-bool Log::SetLogFile(const std::string& path) {
+bool Log::SetLogFile(const std::string& path, size_t maxBytes, int keptFiles) {
     std::lock_guard lock(State().mutex);
     LogState& s = State();
     if (s.file) {
         std::fclose(s.file);
         s.file = nullptr;
     }
+    s.filePath = path;
+    s.maxFileBytes = std::max<size_t>(maxBytes, 1);
+    s.keptFiles = std::max(keptFiles, 0);
     if (path.empty()) return true;
     s.file = std::fopen(path.c_str(), "a");
+    if (!s.file) return false;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    s.fileBytes = ec ? 0 : static_cast<size_t>(size);
+    if (s.fileBytes >= s.maxFileBytes) RotateLocked(s);
     return s.file != nullptr;
 }
 

@@ -59,8 +59,13 @@ public:
     static void AddSink(std::shared_ptr<LogSink> sink);
     static void RemoveSink(const std::shared_ptr<LogSink>& sink);
     static void SetStderrEnabled(bool enabled);
-    // Appends to the given file; an empty path closes it.
-    static bool SetLogFile(const std::string& path);
+    // Appends to the given file; an empty path closes it. When the file reaches `maxBytes` it is
+    // renamed "<path>.1" (the older one "<path>.2", and so on up to `keptFiles`; older ones are
+    // dropped) and a fresh file is started.
+    static constexpr size_t kDefaultMaxFileBytes = 4u << 20;
+    static constexpr int kDefaultKeptFiles = 2;
+    static bool SetLogFile(const std::string& path, size_t maxBytes = kDefaultMaxFileBytes,
+                           int keptFiles = kDefaultKeptFiles);
 };
 
 // Attaches a capture sink for its lifetime (and silences stderr while it lives).
