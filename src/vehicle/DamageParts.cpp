@@ -6,6 +6,12 @@ using engine::render::MeshFilter;
 
 void DamageParts::AddDamagePart(MeshFilter* filter) {
     deformMeshesList.emplace_back(filter);
+    if (started_) SetDamageParts();
+}
+
+void DamageParts::Start() {
+    started_ = true;
+    SetDamageParts();
 }
 
 void DamageParts::SetDamageParts() {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -122,7 +125,8 @@ TEST_F(CarFixture, HittingAWallReportsOneHardImpactAtTheNoseAndDentsTheBody) {
     auto shared = render::Primitives::Box(Vector3(1.8f, 0.9f, 4.2f), Vector3(0, 0.8f, 0));
     filter->sharedMesh = shared;
     auto* damage = car->AddComponent<VehicleDamage>();
-    damage->radius = 1.5f;  // the test box has vertices at its corners only
+    damage->radius = 1.5f;        // the test box has vertices at its corners only,
+    damage->maxEdgeLength = 0.f;  // and keeps them: vertex i here is vertex i of the shared box
     int impacts = 0;
     auto sub = vc->onImpact.Subscribe([&] { ++impacts; });
     Run(1);
@@ -174,6 +178,35 @@ TEST_F(CarFixture, DeformationMessagesSetTheExtraMeshesAndNoDamageMeansNoDents) 
     car->SendMessage("ResetDeformMeshes");
     car->SendMessage("SetDeformation");
     EXPECT_EQ(damage->extraMeshCount(), 0u);
+}
+
+TEST_F(CarFixture, ADentBetweenTheCornersOfALargePanelBendsItWithoutOpeningCracks) {
+    auto* damage = car->AddComponent<VehicleDamage>();
+    damage->radius = 0.6f;
+    GameObject* body = engine.CreateGameObject("Body", &car->transform());
+    auto* filter = body->AddComponent<render::MeshFilter>();
+    filter->sharedMesh = render::Primitives::Box(Vector3(1.8f, 1.f, 4.f), Vector3(0, 1.f, 0));
+    Run(0.1f);
+    const size_t corners = filter->sharedMesh->positions.size();
+    // Every corner is over a metre from the middle of the nose: only the refined panel can dent.
+    damage->Deform({0, 1.f, 2.f}, {0, 0, -12});
+    const render::Mesh& m = *filter->sharedMesh;
+    EXPECT_GT(m.positions.size(), corners);
+    EXPECT_GT(damage->Displacement(filter), 0.05f);
+    for (size_t i = 0; i < corners; ++i) EXPECT_LT(glm::distance(m.positions[i], render::Primitives::Box(Vector3(1.8f, 1.f, 4.f), Vector3(0, 1.f, 0))->positions[i]), 1e-6f);
+    // Closed and without cracks: every edge, by its end points, is shared by exactly two triangles.
+    auto key = [](const Vector3& p) { return std::tuple(std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4)); };
+    std::map<std::pair<decltype(key(Vector3())), decltype(key(Vector3()))>, int> edges;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+        for (int k = 0; k < 3; ++k) {
+            auto a = key(m.positions[m.indices[i + k]]), b = key(m.positions[m.indices[i + (k + 1) % 3]]);
+            ++edges[std::minmax(a, b)];
+        }
+    size_t open = 0;
+    for (const auto& [edge, count] : edges) open += count != 2;
+    EXPECT_EQ(open, 0u);
+    damage->RepairDamage();
+    EXPECT_FLOAT_EQ(damage->Displacement(filter), 0.f);
 }
 
 TEST_F(CarFixture, ScrapingAlongAWallIsReportedAsADrag) {

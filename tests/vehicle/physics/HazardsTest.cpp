@@ -78,6 +78,19 @@ TEST_F(HazardFixture, DamagePartsSendsCountMeshesInOrderThenDeformation) {
     EXPECT_EQ(probe->got, (std::vector<std::string>{"reset", "deform"}));
 }
 
+TEST_F(HazardFixture, DamagePartsHandsItsListOverAtStartAndAgainForAPartAddedLater) {
+    GameObject* car = engine.CreateGameObject("Car");
+    auto* probe = car->AddComponent<DeformProbe>();
+    auto* parts = car->AddComponent<DamageParts>();
+    parts->AddDamagePart(engine.CreateGameObject("Body", &car->transform())->AddComponent<render::MeshFilter>());
+    EXPECT_TRUE(probe->got.empty()) << "nothing before start";
+    engine.Step(0.02f);
+    EXPECT_EQ(probe->got, (std::vector<std::string>{"length 1", "mesh Body", "deform"}));
+    probe->got.clear();
+    parts->AddDamagePart(engine.CreateGameObject("Spoiler", &car->transform())->AddComponent<render::MeshFilter>());
+    EXPECT_EQ(probe->got, (std::vector<std::string>{"length 2", "mesh Body", "mesh Spoiler", "deform"}));
+}
+
 TEST_F(HazardFixture, CollisionDetectorReportsEntryAndWhetherSomethingOfItsLayersIsInside) {
     GameObject* zone = Box("Zone", {0, 0, 0}, {10, 4, 10}, true);
     auto* det = zone->AddComponent<CollisionDetector>();
