@@ -1,6 +1,7 @@
 #include "app/ScreenFader.h"
 
 #include "platform/core/Engine.h"
+#include "platform/input/InputSystem.h"
 
 void ScreenFader::Reflect(engine::TypeBuilder<ScreenFader>& t) {
     t.Field("fadeSpeed", &ScreenFader::fadeSpeed)
@@ -9,7 +10,8 @@ void ScreenFader::Reflect(engine::TypeBuilder<ScreenFader>& t) {
         .Field("image", &ScreenFader::image)
         .Field("colorWhite", &ScreenFader::colorWhite)
         .Field("colorBlack", &ScreenFader::colorBlack)
-        .Field("up", &ScreenFader::up);
+        .Field("up", &ScreenFader::up)
+        .Field("skippable", &ScreenFader::skippable);
 }
 
 void ScreenFader::Awake() {
@@ -26,6 +28,14 @@ engine::Routine ScreenFader::LogoTimer() {
 void ScreenFader::Update() {
     engine::ui::Image* img = image.get();
     if (!img) return;
+    if (skippable && up) {
+        const engine::input::Input& in = engine::input::InputSystem::Of(engine());
+        bool pressed = in.anyKeyDown();
+        for (int b = 0; b < static_cast<int>(engine::input::GamepadButton::Count); ++b)
+            pressed |= in.GetButtonDown(static_cast<engine::input::GamepadButton>(b));
+        for (const auto& t : in.touches()) pressed |= t.began;
+        if (pressed) ShowLogo();
+    }
     const Color32 current = Color32::FromColor(img->color);
     const float f = engine::Clamp01(fadeSpeed * static_cast<float>(engine().time().time));
     const Color32 target = up ? colorBlack : colorWhite;

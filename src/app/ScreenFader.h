@@ -2,7 +2,8 @@
 // The start-up logo: a full-screen image fades in from `colorWhite` to `colorBlack`, stays until
 // `showLogoDelay` seconds of game time have passed, then jumps back to `colorWhite` and the scene
 // named `nextLevelName` is loaded. The fade amount grows with the time since the game started, so
-// a fader placed in a later scene shows its fade-in target at once.
+// a fader placed in a later scene shows its fade-in target at once. A key, a click, a touch or a
+// gamepad button ends the logo early (unless `skippable` is off).
 
 #include <string>
 
@@ -20,6 +21,7 @@ class ScreenFader : public engine::Behaviour {
     Color32 colorWhite{255, 255, 255, 0};
     Color32 colorBlack{255, 255, 255, 255};
     bool up = true;
+    bool skippable = true;
 
     static void Reflect(engine::TypeBuilder<ScreenFader>& t);
 

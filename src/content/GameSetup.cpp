@@ -27,6 +27,7 @@
 #include "content/CarFactory.h"
 #include "content/CityBuilder.h"
 #include "content/HudFactory.h"
+#include "content/ScreenBuilder.h"
 #include "content/Showcase.h"
 #include "content/TestTrackBuilder.h"
 #include "platform/ai/Register.h"
@@ -86,6 +87,7 @@ void ConfigureScenes(engine::Engine& engine) {
     RegisterCarFactory(engine);
     RegisterHudFactory(engine);
     RegisterTestTrackBuilder(engine);
+    RegisterScreenBuilder(engine);
     RegisterCityBuilder(engine);
     RegisterShowcase(engine);
     engine::audio::RegisterAudioClipLoader(engine.resources());

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "content/CarBodyBuilder.h"
+#include "content/ScreenBuilder.h"
 #include "content/ShowcaseScreen.h"
 #include "content/ShowcaseTextures.h"
 #include "environment/TVImageChanger.h"
@@ -370,6 +371,7 @@ void RegisterShowcase(Engine& engine) {
     engine.scenes().AddExtraScene({"Showcase", "scenes/Showcase.json"});
     engine.scenes().RegisterBuilder("showcase",
                                     [](Engine& e, const engine::Json& data) { BuildShowcase(e, data); });
+    RegisterScreenBuilder(engine);  // the way back out of it
 }
 
 }  // namespace game

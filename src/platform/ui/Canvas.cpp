@@ -17,7 +17,8 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("scaleFactor", &Canvas::constantScaleFactor)
-        .Field("sortingOrder", &Canvas::sortingOrder);
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("navigation", &Canvas::navigation);
 }
 
 namespace {

@@ -22,6 +22,7 @@ class Canvas : public Component {
     float matchWidthOrHeight = 0.5f;
     float constantScaleFactor = 1.f;  // for ConstantPixelSize
     int sortingOrder = 0;
+    bool navigation = true;  // keys and gamepad move a focus over its controls (off on driving screens)
 
     static void Reflect(TypeBuilder<Canvas>& t);
 

@@ -1,11 +1,11 @@
 #include "platform/ui/Register.h"
 
-#include "platform/ui/FrameRateCounter.h"
-
+#include "platform/ui/BackButton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventTrigger.h"
+#include "platform/ui/FrameRateCounter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectMask2D.h"
@@ -30,6 +30,7 @@ void RegisterUiTypes() {
     RegisterType<InputField, Selectable>("InputField");
     RegisterType<EventTrigger>("EventTrigger");
     RegisterType<FrameRateCounter>("FrameRateCounter");
+    RegisterType<BackButton>("BackButton");
 }
 
 }  // namespace engine::ui

@@ -223,6 +223,7 @@ void UiSystem::Collect(std::vector<DrawItem>& items, render::Overlay2D* draw) {
 void UiSystem::Draw(render::Overlay2D& out) {
     Layout();
     Collect(items_, &out);
+    DrawFocus(out);
 }
 
 GameObject* UiSystem::Raycast(Vector2 screen) {
@@ -442,6 +443,11 @@ void UiSystem::OnInput() {
     Collect(items_, nullptr);
     processing_ = true;
 
+    // Whether a text field was being typed in before this frame's keys reach it.
+    const auto* typing = selected_ ? selected_->GetComponent<InputField>() : nullptr;
+    const bool editing = typing && typing->isFocused();
+    if (in.GetMouseButtonDown(0) || !in.touches().empty()) focusVisible_ = false;  // the pointer took over
+
     std::vector<int> seen;
     bool anyReal = false;
     for (const auto& t : in.touches()) {
@@ -481,6 +487,7 @@ void UiSystem::OnInput() {
             Execute<IUpdateSelectedHandler>(sel, [&](IUpdateSelectedHandler& h) { h.OnUpdateSelected(e); });
         }
     }
+    Navigate(in, editing);
 }
 
 void UiSystem::OnRender() {
@@ -496,6 +503,8 @@ void UiSystem::OnSceneUnloading() {
     pointers_.clear();
     parts_.clear();
     selected_.reset();
+    focus_.reset();
+    focusVisible_ = false;
     items_.clear();
     itemsValid_ = false;
 }

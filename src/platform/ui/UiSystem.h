@@ -9,6 +9,12 @@
 // may mark an event used; the game asks IsPointerOverGameObject / PointerUsed to leave such pointers
 // alone. The object that took the last press and handles selection has the keyboard focus.
 //
+// Navigation (after the pointers): on every canvas that keeps `navigation` on, the arrows, the d-pad
+// or the left stick move a visible focus frame to the nearest interactable control in that
+// direction (the first press focuses the top-left one), Return or the gamepad's South button presses
+// the focused control, and Escape (the Back key) or East presses the screen's BackButton. A text
+// field being typed in keeps the keys; driving screens turn `navigation` off on their canvas.
+//
 // Drawing (OnRender, before the renderer): root canvases by sorting order, each tree depth-first,
 // children over their parent, later siblings over earlier ones; alpha groups multiply in.
 //
@@ -25,6 +31,10 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Overlay2D.h"
 #include "platform/ui/PointerEventData.h"
+
+namespace engine::input {
+class Input;
+}
 
 namespace engine::ui {
 
@@ -70,6 +80,9 @@ class UiSystem : public Subsystem {
     // Keyboard focus.
     GameObject* selected() const { return selected_.get(); }
     void SetSelected(GameObject* go);
+    // The control the navigation keys have reached, and whether its frame shows.
+    GameObject* navigationFocus() const { return focus_.get(); }
+    bool navigationFocusVisible() const { return focusVisible_ && focus_.get(); }
 
     float dragThreshold() const { return options_.dragThreshold; }
     void SetDragThreshold(float pixels) { options_.dragThreshold = pixels; }
@@ -112,6 +125,16 @@ class UiSystem : public Subsystem {
         Component* mask = nullptr;   // RectMask2D
         std::vector<Graphic*> graphics;
     };
+    struct NavTarget {
+        Ref<GameObject> go;
+        Vector2 min, max;  // screen box, y up
+        int sortingOrder = 0;
+    };
+    std::vector<NavTarget> NavigationTargets() const;
+    static GameObject* NavigationNeighbour(const std::vector<NavTarget>& targets, GameObject* from, Vector2 dir);
+    void Navigate(const input::Input& in, bool editing);
+    void PressFromKeys(GameObject& go);
+    void DrawFocus(render::Overlay2D& out) const;
     const Parts& PartsOf(GameObject& go);
     void Collect(std::vector<DrawItem>& items, render::Overlay2D* draw);
     void FollowScreen();
@@ -132,6 +155,9 @@ class UiSystem : public Subsystem {
     std::unordered_map<const GameObject*, Parts> parts_;
     int64_t lastPrune_ = 0;
     Ref<GameObject> selected_;
+    Ref<GameObject> focus_;
+    bool focusVisible_ = false;
+    bool stickWasOut_ = false;
 };
 
 }  // namespace engine::ui

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/QualitySettings.h"
+#include "platform/input/InputSystem.h"
 #include "platform/system/Application.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
@@ -67,6 +68,42 @@ TEST_F(FaderTest, LogoFadesInHoldsThenVanishesAndLoadsTheNextScene) {
     Frames(1);
     EXPECT_EQ(engine.scenes().activeScene().name, "Menu");
     EXPECT_FALSE(ref);  // the logo went with the old scene
+}
+
+TEST_F(FaderTest, AKeyAClickOrAGamepadButtonSkipsTheLogo) {
+    using T = input::InputEvent::Type;
+    auto in = std::make_shared<input::InputSystem>(engine, input::InputOptions{false});
+    engine.RegisterSubsystem(in);
+    auto event = [](T type) {
+        input::InputEvent e;
+        e.type = type;
+        e.key = input::Key::Space;
+        e.gamepadButton = input::GamepadButton::South;
+        return e;
+    };
+    const struct {
+        const char* what;
+        T down, up;
+        bool skippable;
+        const char* after;
+    } cases[] = {
+        {"key", T::KeyDown, T::KeyUp, true, "Menu"},
+        {"click", T::PointerDown, T::PointerUp, true, "Menu"},
+        {"gamepad", T::GamepadButtonDown, T::GamepadButtonUp, true, "Menu"},
+        {"a logo that must stay its time", T::KeyDown, T::KeyUp, false, "Init"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.scenes().LoadSceneNow("Init");
+        Fader<ScreenFader>("Menu")->skippable = c.skippable;
+        Frames(60);  // a second of the logo
+        EXPECT_EQ(engine.scenes().activeScene().name, "Init");
+        in->Inject(event(c.down));
+        Frames(1);
+        in->Inject(event(c.up));
+        Frames(2);
+        EXPECT_EQ(engine.scenes().activeScene().name, c.after);
+    }
 }
 
 TEST_F(FaderTest, SecondFaderStartsFromOpaqueBlack) {

@@ -1,0 +1,135 @@
+#include "content/ScreenBuilder.h"
+
+#include "app/SceneLinks.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/ui/BackButton.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
+
+namespace game {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Json;
+using engine::Vector2;
+namespace ui = engine::ui;
+
+namespace {
+
+struct ButtonSpec {
+    std::string label;
+    std::string scene;
+    bool quit = false;
+    bool back = false;
+};
+
+std::string Str(const Json& j, const char* key, const std::string& def = {}) {
+    return j.is_object() && j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : def;
+}
+
+ui::RectTransform* Rect(GameObject* go, Vector2 anchor, Vector2 pos, Vector2 size) {
+    auto* rt = go->AddComponent<ui::RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->SetAnchoredPosition(pos);
+    rt->SetSizeDelta(size);
+    return rt;
+}
+
+ui::Text* Label(engine::Engine& e, GameObject* parent, const std::string& name, const std::string& text,
+                int size, engine::ui::TextAnchor align) {
+    GameObject* go = e.CreateGameObject(name, &parent->transform());
+    go->AddComponent<ui::RectTransform>()->Stretch();
+    auto* t = go->AddComponent<ui::Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->alignment = align;
+    t->color = Color(1.f);
+    t->raycastTarget = false;
+    return t;
+}
+
+}  // namespace
+
+GameObject* BuildScreen(engine::Engine& e, const Json& data) {
+    const std::string where = "screen " + Str(data, "title", "(untitled)");
+    const bool overlay = data.is_object() && data.value("overlay", false);
+    std::vector<ButtonSpec> buttons;
+    if (data.is_object() && data.contains("buttons")) {
+        if (!data["buttons"].is_array()) engine::Log::Error(where + ": buttons must be a list");
+        else
+            for (const Json& b : data["buttons"]) {
+                ButtonSpec s{Str(b, "label"), Str(b, "scene"), b.is_object() && b.value("quit", false),
+                             b.is_object() && b.value("back", false)};
+                if (s.label.empty() || (s.scene.empty() && !s.quit)) {
+                    engine::Log::Error(where + ": a button needs a label and a scene (or quit)");
+                    continue;
+                }
+                buttons.push_back(s);
+            }
+    }
+    bool hasBack = false;
+    for (const ButtonSpec& b : buttons) hasBack |= b.back;
+    if (!hasBack) buttons.push_back({"BACK TO THE MENU", "Menu", false, true});  // never a dead end
+
+    if (!overlay) {
+        GameObject* cam = e.CreateGameObject("Camera");
+        auto* c = cam->AddComponent<engine::render::Camera>();
+        c->clearFlags = engine::render::CameraClearFlags::SolidColor;
+        c->backgroundColor = Color(0.07f, 0.08f, 0.1f, 1.f);
+    }
+    GameObject* root = e.CreateGameObject(overlay ? "BackOverlay" : "Screen");
+    root->AddComponent<ui::RectTransform>()->Stretch();
+    auto* canvas = root->AddComponent<ui::Canvas>();
+    canvas->referenceResolution = Vector2(1280, 720);
+    canvas->sortingOrder = overlay ? 10 : 0;
+    root->AddComponent<SceneLinks>();
+    auto panel = engine::render::LoadTextureAsset("textures/ui/panel.png");
+
+    const std::string title = Str(data, "title");
+    if (!overlay) {
+        GameObject* t = e.CreateGameObject("Title", &root->transform());
+        Rect(t, {0.5f, 1.f}, {0, -150}, {1100, 90});
+        Label(e, t, "Text", title, 60, ui::TextAnchor::MiddleCenter);
+        GameObject* body = e.CreateGameObject("Text", &root->transform());
+        Rect(body, {0.5f, 1.f}, {0, -280}, {900, 150});
+        auto* text = Label(e, body, "Text", Str(data, "text"), 24, ui::TextAnchor::UpperCenter);
+        text->color = Color(0.85f, 0.87f, 0.9f, 1.f);
+    } else if (!title.empty()) {
+        GameObject* t = e.CreateGameObject("Title", &root->transform());
+        Rect(t, {0.f, 1.f}, {320 + 130.f * static_cast<float>(buttons.size() - 1), -40}, {300, 40});
+        Label(e, t, "Text", title, 24, ui::TextAnchor::MiddleLeft);
+    }
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const ButtonSpec& b = buttons[i];
+        GameObject* go = e.CreateGameObject(b.back ? "Back" : "Button", &root->transform());
+        const float n = static_cast<float>(i);
+        if (overlay)
+            Rect(go, {0.f, 1.f}, {90 + 130.f * n, -40}, {120, 50});
+        else
+            Rect(go, {0.5f, 0.f}, {0, 80 + 90.f * static_cast<float>(buttons.size() - 1) - 90.f * n}, {420, 70});
+        auto* img = go->AddComponent<ui::Image>();
+        if (panel) img->sprite = ui::Sprite::FromTexture(panel, "textures/ui/panel.png");
+        img->color = b.back ? Color(0.3f, 0.33f, 0.38f, 0.95f) : Color(0.16f, 0.42f, 0.85f, 0.95f);
+        auto* button = go->AddComponent<ui::Button>();
+        ui::PersistentCall call;
+        call.target = root;
+        call.method = b.quit ? "QuitGame" : "OpenScene";
+        if (!b.quit) call.argument = b.scene;
+        button->onClickCalls.push_back(call);
+        if (b.back) go->AddComponent<ui::BackButton>();
+        Label(e, go, "Label", b.label, overlay ? 18 : 26, ui::TextAnchor::MiddleCenter);
+    }
+    return root;
+}
+
+void RegisterScreenBuilder(engine::Engine& engine) {
+    engine.scenes().RegisterBuilder("screen", [](engine::Engine& e, const Json& data) { BuildScreen(e, data); });
+}
+
+}  // namespace game

@@ -1,0 +1,79 @@
+// Every scene a player can open shows something and has a way back: Escape (the Back key) leaves
+// it, and a back button is on screen.
+#include <gtest/gtest.h>
+
+#include "content/GameSetup.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Prefs.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/BackButton.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+using namespace engine;
+using engine::input::InputEvent;
+
+namespace {
+
+TEST(WayBackTest, EverySceneShowsSomethingAndEscapeLeavesIt) {
+    Prefs::SetCurrent(PrefsStore::Open(":memory:"));
+    game::RegisterGameTypes();
+    Engine engine{{BOULEVARD_ASSETS_DIR}};
+    render::RenderSystem::Install(engine, {});
+    input::InputOptions io;
+    io.pollSdl = false;
+    auto input = std::make_shared<input::InputSystem>(engine, io);
+    engine.RegisterSubsystem(input);
+    engine.RegisterSubsystem(std::make_shared<ui::UiSystem>(engine));
+    audio::AudioOptions ao;
+    ao.mode = audio::AudioDeviceMode::Loopback;
+    engine.RegisterSubsystem(std::make_shared<audio::AudioSystem>(engine, ao));
+    game::ConfigureScenes(engine);
+
+    const struct {
+        const char* scene;
+        const char* afterEscape;  // "quit": the game asks to quit
+        bool backButton;
+    } scenes[] = {
+        {"Init", "Menu", false},  // the logo: any key skips it
+        {"Garage", "Menu", true},
+        {"Level_1", "Menu", false},
+        {"Level_2", "Menu", true},
+        {"Level_3", "Menu", true},
+        {"Preview", "Menu", true},
+        {"SelectLevel", "Menu", true},
+        {"Preloader", "Menu", true},
+        {"TestTrack", "Menu", true},
+        {"CarGallery", "Menu", true},
+        {"Showcase", "Menu", true},
+        {"Menu", "quit", true},  // last: the game asks to quit
+    };
+    for (const auto& s : scenes) {
+        SCOPED_TRACE(s.scene);
+        ASSERT_TRUE(engine.scenes().LoadSceneNow(s.scene));
+        engine.RunFrames(5, 1.0 / 50);
+        ASSERT_EQ(engine.scenes().activeScene().name, s.scene);
+        // Never empty: words on screen or a world to look at.
+        bool words = false;
+        for (ui::Text* t : engine.FindObjectsOfType<ui::Text>()) words |= !t->text.empty();
+        EXPECT_TRUE(words || !engine.FindObjectsOfType<render::MeshRenderer>().empty());
+        EXPECT_EQ(!engine.FindObjectsOfType<ui::BackButton>().empty(), s.backButton);
+        input->Inject(InputEvent::KeyDownEvent(input::Key::Escape));
+        engine.RunFrames(1, 1.0 / 50);
+        InputEvent up;
+        up.type = InputEvent::Type::KeyUp;
+        up.key = input::Key::Escape;
+        input->Inject(up);
+        engine.RunFrames(30, 1.0 / 50);  // the logo takes a few frames to fade out
+        const bool quit = std::string(s.afterEscape) == "quit";
+        EXPECT_EQ(engine.quitRequested(), quit);
+        if (!quit) {
+            EXPECT_EQ(engine.scenes().activeScene().name, s.afterEscape);
+        }
+    }
+}
+
+}  // namespace
