@@ -60,7 +60,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kKerb = 0.15f;  // pavement height above the street
-constexpr int kDistrictBlocks = 3;
+constexpr int kDistrictBlocks = 1;
 
 Matrix4 At(const Vector3& p, float yawDegrees = 0) {
     Matrix4 m = glm::translate(Matrix4(1.f), p);
@@ -287,22 +287,50 @@ class Batches {
              const Color& tint = Color(1.f)) {
         Primitives::Append(Get(district, mat, shadows), src, m, tint);
     }
+    // One renderer per district for what casts shadows and one for the rest, each material a
+    // sub-mesh: the draws stay per material, but the per-object work of a frame is per district.
     int Emit(Engine& e, GameObject* root) {
-        int n = 0;
-        std::map<int, GameObject*> districts;
+        struct Group {
+            MeshPtr mesh;
+            std::vector<MaterialPtr> mats;
+        };
+        std::map<std::pair<int, bool>, Group> groups;
         for (auto& [key, b] : batches_) {
-            if (b.mesh->indices.empty()) continue;
+            const Mesh& src = *b.mesh;
+            if (src.indices.empty()) continue;
+            Group& g = groups[{key.first, b.shadows}];
+            if (!g.mesh) g.mesh = std::make_shared<Mesh>();
+            Mesh& m = *g.mesh;
+            const uint32_t base = static_cast<uint32_t>(m.positions.size());
+            const size_t n = src.positions.size();
+            m.positions.insert(m.positions.end(), src.positions.begin(), src.positions.end());
+            for (size_t i = 0; i < n; ++i) {
+                m.normals.push_back(i < src.normals.size() ? src.normals[i] : Vector3(0, 1, 0));
+                m.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : Vector2(0.f));
+                m.colors.push_back(i < src.colors.size() ? src.colors[i] : Color(1.f));
+            }
+            Mesh::SubMesh sub;
+            sub.firstIndex = static_cast<uint32_t>(m.indices.size());
+            sub.indexCount = static_cast<uint32_t>(src.indices.size());
+            for (uint32_t idx : src.indices) m.indices.push_back(base + idx);
+            m.subMeshes.push_back(sub);
+            g.mats.push_back(b.mat);
+        }
+        std::map<int, GameObject*> districts;
+        int n = 0;
+        for (auto& [key, g] : groups) {
             GameObject*& d = districts[key.first];
             if (!d) d = e.CreateGameObject("District_" + std::to_string(key.first), &root->transform());
-            b.mesh->name = b.mat->name;
-            b.mesh->RecalculateBounds();
-            GameObject* go = e.CreateGameObject(b.mat->name, &d->transform());
-            go->AddComponent<engine::render::MeshFilter>()->sharedMesh = b.mesh;
+            g.mesh->name = key.second ? "Solid" : "Flat";
+            g.mesh->RecalculateBounds();
+            GameObject* go = e.CreateGameObject(g.mesh->name, &d->transform());
+            go->AddComponent<engine::render::MeshFilter>()->sharedMesh = g.mesh;
             auto* r = go->AddComponent<engine::render::MeshRenderer>();
-            r->SetSharedMaterial(b.mat);
-            r->castShadows = b.shadows;
+            r->sharedMaterials = g.mats;
+            r->castShadows = key.second;
             ++n;
         }
+        batches_.clear();
         return n;
     }
 
@@ -585,6 +613,8 @@ void CityMaker::Buildings(int i, int j, float x0, float z0, float x1, float z1) 
     const int floorsHi = downtown ? L.maxFloors : std::max(L.minFloors, std::min(L.maxFloors, L.minFloors + 5));
     const float maxDepth = std::min(22.f, (std::min(x1 - x0, z1 - z0)) * 0.45f);
     if (maxDepth < 6) return;
+    // The block's buildings are one static mesh for the physics, not a body per building.
+    auto solid = std::make_shared<Mesh>();
     auto place = [&](float cx, float cz, float w, float dpt, bool alongX) {
         const float sx = alongX ? w : dpt, sz = alongX ? dpt : w;
         const Rect r{cx - sx * 0.5f, cz - sz * 0.5f, cx + sx * 0.5f, cz + sz * 0.5f};
@@ -602,7 +632,7 @@ void CityMaker::Buildings(int i, int j, float x0, float z0, float x1, float z1) 
         batches_.Add(d, facade, *mesh, At({cx, kKerb + h * 0.5f, cz}), true, Color(tint, tint, tint, 1));
         batches_.Add(d, p_.roof, *box_, glm::scale(At({cx, kKerb + h + 0.2f, cz}), Vector3(sx + 0.4f, 0.4f, sz + 0.4f)),
                      false);
-        StaticBox(e_, colliders_, "Building", {cx, kKerb + h * 0.5f, cz}, {sx, h, sz}, engine::PhysicMaterial::Asphalt());
+        Primitives::Append(*solid, *box_, glm::scale(At({cx, kKerb + h * 0.5f, cz}), Vector3(sx, h, sz)));
         ++stats_.buildings;
     };
     // Rows along the south and north edges, then the east and west edges between them.
@@ -626,6 +656,12 @@ void CityMaker::Buildings(int i, int j, float x0, float z0, float x1, float z1) 
             z += w + Rand(0.f, 3.f);
         }
     }
+    if (solid->indices.empty()) return;
+    solid->RecalculateBounds();
+    GameObject* go = e_.CreateGameObject("Buildings", &colliders_->transform());
+    auto* col = go->AddComponent<engine::MeshCollider>();
+    col->sharedMesh = solid;
+    col->material = engine::PhysicMaterial::Asphalt();
 }
 
 void CityMaker::Tree(const Vector3& at, float scale) {

@@ -64,7 +64,13 @@ struct CityLooks : ::testing::Test {
         game::ConfigureScenes(e);
     }
     void TearDown() override { Log::SetMinLevel(LogLevel::Info); }
-    void Seconds(float s) { e.RunFrames(static_cast<int>(s * 25), 1.0 / 25); }
+    // Time passes with the cameras off: only the pictures are drawn.
+    void Seconds(float s) {
+        auto cams = e.FindObjectsOfType<render::Camera>();
+        for (auto* c : cams) c->SetEnabled(false);
+        e.RunFrames(static_cast<int>(s * 25), 1.0 / 25);
+        for (auto* c : cams) c->SetEnabled(true);
+    }
     Picture Render(const char* file) {
         Picture p;
         e.Step(0.02);
