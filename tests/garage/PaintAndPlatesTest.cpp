@@ -266,7 +266,17 @@ TEST(CarColorRandomizer, EmptyListAndMissingRendererDoNothing) {
         c.changers[0]->gameObject().GetComponent<MeshRenderer>()->sharedMaterial()->HasColor("_RedColor"));
 
     engine::Engine e;
+    engine::ScopedLogCapture log;
     auto* bare = e.CreateGameObject("NoMesh")->AddComponent<CarColorChanger>();
     EXPECT_FALSE(bare->meshRenderer);
     bare->SetColor(Color(1, 0, 0, 1));  // nothing to paint
+    EXPECT_FALSE(bare->meshRenderer);
+    EXPECT_EQ(bare->gameObject().components().size(), 1u) << "no renderer is made to paint";
+    EXPECT_TRUE(log.Entries().empty());
+    // The randomizer over it paints nothing either, and a painted sibling still gets its colour.
+    RandomCar d({Color(0, 1, 0, 1)}, 1);
+    auto* noMesh = d.e.CreateGameObject("NoMesh", &d.car->transform())->AddComponent<CarColorChanger>();
+    d.car->SetActive(true);
+    EXPECT_FALSE(noMesh->meshRenderer);
+    EXPECT_EQ(d.ChannelColour(0, "_RedColor"), Color(0, 1, 0, 1));
 }

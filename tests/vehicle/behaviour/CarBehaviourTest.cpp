@@ -317,18 +317,32 @@ TEST_F(CarTest, MissingPartsAreSkippedAndReported) {
     GameObject* car = e.CreateGameObject("Bare");
     auto* cb = car->AddComponent<CarBehaviour>();
     e.Step(0.02);
+    // The flags still follow the calls (the lamps they would switch are missing).
     cb->Emergency();
+    EXPECT_TRUE(cb->emergencyOn);
     cb->LeftLight();
+    EXPECT_FALSE(cb->emergencyOn);
+    EXPECT_TRUE(cb->leftLightOn);
+    EXPECT_FALSE(cb->rightLightOn);
     cb->Siren();
+    EXPECT_EQ(cb->blinker(), nullptr) << "no light bar: the siren button does nothing";
+    EXPECT_TRUE(cb->leftLightOn) << "and leaves the signals as they were";
     cb->FrontLight();
     EXPECT_TRUE(cb->frontLightOn);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "CarBehaviour on 'Bare': no headlights to switch"));
     cb->SetPoliceHorn(0);
     EXPECT_FALSE(cb->sirenTaked());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
                              "CarBehaviour on 'Bare': no police light bar for the siren pick-up"));
+    // The horn makes its own source and sounds the regular horn, looping, until released.
     cb->Horn();
     ASSERT_NE(cb->hornSource(), nullptr);
     e.RunFrames(3, 0.02);
+    EXPECT_TRUE(cb->hornSource()->enabled());
+    EXPECT_TRUE(cb->hornSource()->loop);
+    EXPECT_EQ(cb->hornSource()->clip, cb->regularHornClip);
+    cb->HornStop();
+    EXPECT_FALSE(cb->hornSource()->enabled());
 }
 
 TEST_F(CarTest, PickUpEndWithoutMainControllerIsLogged) {

@@ -95,15 +95,33 @@ TEST_F(JunctionTest, EnteringSwitchesTheSignalAndLeavingSwitchesBothOff) {
 }
 
 TEST_F(JunctionTest, ObjectsWithoutCarBehaviourPassUnnoticed) {
+    // Counts the crate's own trigger callbacks, to show that it did go through the junction.
+    struct Passes : engine::Behaviour {
+        int enters = 0, exits = 0;
+        void OnTriggerEnter(engine::Collider&) override { ++enters; }
+        void OnTriggerExit(engine::Collider&) override { ++exits; }
+    };
     AddJunction(BlinkerDirection::LEFT, 1 << kCarLayer);
+    // A car waiting inside the junction with its left signal on, beside the crate's path.
+    GameObject* car = SpawnCar("Saloon", {2, 0, -30});
+    auto* cb = car->GetComponent<CarBehaviour>();
+    e.Step(0.02);
+    MoveTo(car, {2, 0, 0});
+    ASSERT_TRUE(cb->leftLightOn);
     GameObject* crate = e.CreateGameObject("Crate");
     crate->SetLayer(kCarLayer);
     crate->AddComponent<engine::Rigidbody>()->useGravity = false;
     crate->AddComponent<engine::BoxCollider>();
-    crate->transform().SetPosition({0, 0, -30});
+    auto* passes = crate->AddComponent<Passes>();
+    crate->transform().SetPosition({-2, 0, -30});
     e.Step(0.02);
-    MoveTo(crate, {0, 0, 0});
-    MoveTo(crate, {0, 0, 30});
+    MoveTo(crate, {-2, 0, 0});
+    MoveTo(crate, {-2, 0, 30});
+    EXPECT_EQ(passes->enters, 1);
+    EXPECT_EQ(passes->exits, 1);
+    EXPECT_TRUE(cb->leftLightOn) << "the crate leaving does not switch the waiting car's signal off";
+    EXPECT_FALSE(cb->rightLightOn);
+    EXPECT_TRUE(cb->leftLight->activeSelf());
     for (const auto& entry : log.Entries()) EXPECT_NE(entry.level, engine::LogLevel::Error) << entry.message;
 }
 

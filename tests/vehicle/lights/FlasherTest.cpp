@@ -101,7 +101,13 @@ TEST(LightBlinker, ObjectWithoutLightIsLeftAlone) {
     GameObject* go = e.CreateGameObject("NoLight");
     auto* b = go->AddComponent<LightBlinker>();
     e.RunFrames(10, kDt);
+    EXPECT_EQ(e.routineCount(), 0u) << "nothing flashes";
+    EXPECT_FALSE(b->target);
+    EXPECT_EQ(go->GetComponent<engine::render::Light>(), nullptr) << "and no light is made for it";
+    EXPECT_EQ(go->components().size(), 1u);
     b->SetEnabled(false);
+    b->SetEnabled(true);
+    e.RunFrames(10, kDt);
     EXPECT_EQ(e.routineCount(), 0u);
 }
 
