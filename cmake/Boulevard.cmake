@@ -19,6 +19,19 @@ if(BOULEVARD_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz build instruments every library with the fuzzer's coverage and the sanitizers, so that
+# a fuzz target explores and checks the code it calls, not only its own file (see tools/fuzz).
+if(BOULEVARD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "BOULEVARD_FUZZ needs clang (CMAKE_CXX_COMPILER=clang++)")
+  endif()
+  # clang 14 cannot emit the function-type check's prologue next to the coverage counters in
+  # coroutines ("Cannot represent a difference across sections"); that one check is left out.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 set(BOULEVARD_ASSETS_DIR "${Boulevard_SOURCE_DIR}/assets")
 set(BOULEVARD_FIXTURES_DIR "${Boulevard_SOURCE_DIR}/tests/fixtures")
 

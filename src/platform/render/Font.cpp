@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
 #include <tuple>
 
+#include "platform/core/AssetFile.h"
 #include "platform/core/Log.h"
 
 namespace engine::render {
@@ -94,13 +96,15 @@ int Font::bakedCount() {
 }
 
 std::shared_ptr<const Font::Face> Font::LoadFace(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("Font: cannot open " + path);
+    // Only a regular file of a font's size: a path from content may name a FIFO or a device.
+    std::string bytes, problem;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) || !ReadFileChecked(path, 32u << 20, bytes, problem)) {
+        Log::Error("Font: cannot open " + path + (problem.empty() ? "" : ": it " + problem));
         return nullptr;
     }
     auto face = std::make_shared<Face>();
-    face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    face->data.assign(bytes.begin(), bytes.end());
     face->offset = face->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), 0);
     if (face->offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), face->offset)) {
         Log::Error("Font: not a TrueType font: " + path);
