@@ -211,7 +211,7 @@ struct Palette {
     std::vector<MaterialPtr> facades;
     MaterialPtr asphalt, paving, kerb, marking, roof, grass, parkGrass, water, concrete, railing, metal, darkMetal,
         bulb, lampCone, trunk, leaves, bench, housing, lensRed, lensAmber, lensGreen, trafficPaint, tyre, gate,
-        canopy, pump, ramp, screenFrame;
+        trafficHeadlamp, trafficBrakeLamp, canopy, pump, ramp, screenFrame;
 };
 
 Palette MakePalette(Engine& e) {
@@ -262,6 +262,10 @@ Palette MakePalette(Engine& e) {
     p.lensAmber = Unlit("LensAmber", Color(1.f, 0.6f, 0.05f, 1), Color(2.2f, 1.2f, 0.1f, 1));
     p.lensGreen = Unlit("LensGreen", Color(0.1f, 1.f, 0.4f, 1), Color(0.2f, 2.4f, 0.8f, 1));
     p.trafficPaint = Lit("TrafficCar", Color(1.f), 0.7f, 0.2f);
+    p.trafficHeadlamp = Lit("TrafficHeadlamp", Color(1.f), 0.9f);
+    p.trafficHeadlamp->SetColor("_EmissionColor", Color(0.9f, 0.88f, 0.78f, 1));
+    p.trafficBrakeLamp = Lit("TrafficBrakeLamp", Color(1.f), 0.9f);
+    p.trafficBrakeLamp->SetColor("_EmissionColor", Color(0.75f, 0.03f, 0.02f, 1));
     p.tyre = Lit("Tyre", Color(0.06f, 0.06f, 0.06f, 1), 0.15f);
     p.gate = Unlit("RaceGate", Color(1.f, 0.55f, 0.1f, 1), Color(1.2f, 0.55f, 0.1f, 1));
     p.canopy = Lit("Canopy", Color(0.9f, 0.9f, 0.88f, 1), 0.3f);
@@ -1198,7 +1202,8 @@ void CityMaker::MakeCarLooks() {
         auto wheel = BuildWheelMesh(t.dims.wheelRadius, t.dims.wheelWidth, true);
         for (const Color& paint : t.colors) {
             CarLook look;
-            look.body = std::make_shared<Mesh>();
+            // Lamps are their own sub-meshes with glowing materials, so traffic shows its lights.
+            Mesh shell, heads, brakes;
             for (const BodyPart& part : body.parts) {
                 Color c = paint;
                 switch (part.role) {
@@ -1212,7 +1217,18 @@ void CityMaker::MakeCarLooks() {
                     case BodyPartRole::Plate: c = Color(0.95f, 0.95f, 0.92f, 1); break;
                     case BodyPartRole::Interior: continue;  // dark glass hides it; a traffic car stays cheap
                 }
-                Primitives::Append(*look.body, *part.mesh, Matrix4(1.f), c);
+                Mesh& into = part.role == BodyPartRole::Headlamp    ? heads
+                             : part.role == BodyPartRole::BrakeLamp ? brakes
+                                                                    : shell;
+                Primitives::Append(into, *part.mesh, Matrix4(1.f), c);
+            }
+            look.body = std::make_shared<Mesh>();
+            for (const Mesh* m : {&shell, &heads, &brakes}) {
+                Mesh::SubMesh sub;
+                sub.firstIndex = static_cast<uint32_t>(look.body->indices.size());
+                sub.indexCount = static_cast<uint32_t>(m->indices.size());
+                Primitives::Append(*look.body, *m, Matrix4(1.f));
+                look.body->subMeshes.push_back(sub);
             }
             look.body->RecalculateBounds();
             look.wheel = wheel;
@@ -1241,6 +1257,8 @@ GameObject* CityMaker::TrafficCar(GameObject* parent, const CityRoute& route, fl
     body->center = Vector3(0, 0.2f + (look.height - 0.2f) * 0.5f, 0);
     car->AddComponent<engine::Rigidbody>()->isKinematic = true;
     GameObject* shell = Visual(e_, car, "Body", look.body, p_.trafficPaint, Vector3(0.f), true);
+    shell->GetComponent<engine::render::MeshRenderer>()->sharedMaterials = {p_.trafficPaint, p_.trafficHeadlamp,
+                                                                            p_.trafficBrakeLamp};
     shell->SetLayer(kCityTrafficLayer);
     GameObject* sensorGo = e_.CreateGameObject("Sensor", &car->transform());
     sensorGo->SetLayer(kCitySensorLayer);
