@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "environment/MovingTexture.h"
 #include "platform/core/ContentReader.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -13,11 +14,13 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/Texture.h"
 #include "platform/world/RoadNetwork.h"
 #include "platform/world/WorldBounds.h"
 
 namespace game {
 
+using engine::Clamp01;
 using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
@@ -131,6 +134,24 @@ std::shared_ptr<Mesh> Wedge(float width, float length, float height) {
     return m;
 }
 
+// Ripples for the pool's surface, tiling both ways: light crests on blue-green water.
+std::shared_ptr<Texture> WaterTexture() {
+    constexpr int n = 128;
+    std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4);
+    const float tau = glm::two_pi<float>();
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float u = static_cast<float>(x) / n, v = static_cast<float>(y) / n;
+            const float a = std::sin(tau * (3 * u + 0.35f * std::sin(tau * 2 * v)));
+            const float b = std::sin(tau * (4 * v + 0.3f * std::sin(tau * 3 * u)));
+            const float crest = std::pow(Clamp01(0.5f + 0.25f * (a + b)), 3.f);
+            const Color c(0.10f + 0.55f * crest, 0.34f + 0.45f * crest, 0.46f + 0.4f * crest, 1.f);
+            uint8_t* p = &px[(static_cast<size_t>(y) * n + x) * 4];
+            for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(Clamp01(c[k]) * 255.f + 0.5f);
+        }
+    return Texture::FromRGBA(n, n, std::move(px), "generated/water");
+}
+
 // A post-and-rail fence round a square of side `side`, as one mesh (posts every `spacing` metres).
 std::shared_ptr<Mesh> FenceMesh(float side, float height, float spacing) {
     auto m = std::make_shared<Mesh>();
@@ -160,13 +181,29 @@ GameObject* BuildTestTrack(engine::Engine& e, const TestTrackLayout& L) {
     // Built in the template pool and placed at the end, so every component wakes fully set up.
     GameObject* root = e.CreateTemplateObject("TestTrack");
 
-    // Grass everywhere, soft under the tyres.
-    GameObject* ground = Visual(e, root, "Grass", Primitives::Plane(Vector2(L.lot, L.lot), 8, 0.25f),
-                                Mat(Color(0.27f, 0.42f, 0.2f, 1), 0.05f), false);
-    auto* groundCol = ground->AddComponent<engine::BoxCollider>();
-    groundCol->size = Vector3(L.lot, 2, L.lot);
-    groundCol->center = Vector3(0, -1, 0);
-    groundCol->material = engine::PhysicMaterial::Grass();
+    // The pool: a pit outside the ring, reached over the grass.
+    const Vector2 poolCentre(L.radius + 30.f, 0.f), poolHalf(12.f, 15.f);
+    const float poolDepth = 1.8f;
+
+    // Grass everywhere but the pool, soft under the tyres: four pieces round the pit.
+    {
+        const float h = L.lot * 0.5f;
+        const Vector2 lo = poolCentre - poolHalf, hi = poolCentre + poolHalf;
+        const struct {
+            Vector2 min, max;
+        } pieces[] = {{{-h, -h}, {lo.x, h}}, {{hi.x, -h}, {h, h}}, {{lo.x, -h}, {hi.x, lo.y}}, {{lo.x, hi.y}, {hi.x, h}}};
+        auto grass = Mat(Color(0.27f, 0.42f, 0.2f, 1), 0.05f);
+        for (const auto& piece : pieces) {
+            const Vector2 size = piece.max - piece.min, mid = (piece.max + piece.min) * 0.5f;
+            const int subdivisions = std::max(1, static_cast<int>(std::max(size.x, size.y) / 65.f));
+            GameObject* ground = Visual(e, root, "Grass", Primitives::Plane(size, subdivisions, 0.25f), grass, false);
+            ground->transform().SetLocalPosition(Vector3(mid.x, 0, mid.y));
+            auto* groundCol = ground->AddComponent<engine::BoxCollider>();
+            groundCol->size = Vector3(size.x, 2, size.y);
+            groundCol->center = Vector3(0, -1, 0);
+            groundCol->material = engine::PhysicMaterial::Grass();
+        }
+    }
 
     // The ring road: asphalt strip with its own hard collider, edge lines and a dashed centre line.
     const std::vector<Vector3> centre = L.CentreLine(2.f);
@@ -228,20 +265,42 @@ GameObject* BuildTestTrack(engine::Engine& e, const TestTrackLayout& L) {
         col->material = engine::PhysicMaterial::Asphalt();
     }
 
-    // The water pool: outside the ring, reached over the grass.
-    GameObject* pool = e.CreateGameObject("Pool", &root->transform());
-    pool->transform().SetLocalPosition(Vector3(L.radius + 30.f, 0, 0));
-    Visual(e, pool, "Water", Primitives::Plane(Vector2(24, 30), 1),
-           Mat(Color(0.12f, 0.3f, 0.45f, 0.8f), 0.95f, "Standard/Transparent"), false)
-        ->transform().SetLocalPosition(Vector3(0, 0.05f, 0));
+    // The water: a pit with tiled sides and floor, a moving surface a little below the grass, and a
+    // kerb round it. A car that goes in cannot climb out (the drowning volume is scene content).
     {
+        GameObject* pool = e.CreateGameObject("Pool", &root->transform());
+        pool->transform().SetLocalPosition(Vector3(poolCentre.x, 0, poolCentre.y));
+        auto tiles = Mat(Color(0.55f, 0.72f, 0.78f, 1), 0.3f);
+        GameObject* floor = Visual(e, pool, "Floor", Primitives::Box(Vector3(poolHalf.x * 2 + 4, 1, poolHalf.y * 2 + 4), Vector3(0, -0.5f, 0)),
+                                   tiles, false);
+        floor->transform().SetLocalPosition(Vector3(0, -poolDepth, 0));
+        auto* floorCol = floor->AddComponent<engine::BoxCollider>();
+        floorCol->size = Vector3(poolHalf.x * 2 + 4, 1, poolHalf.y * 2 + 4);
+        floorCol->center = Vector3(0, -0.5f, 0);
+        // The pit's sides are the grass pieces' edges; these are their tiled faces.
+        for (auto [pos, size] : {std::pair{Vector3(0, 0, poolHalf.y - 0.1f), Vector3(poolHalf.x * 2, poolDepth, 0.2f)},
+                                 std::pair{Vector3(0, 0, -poolHalf.y + 0.1f), Vector3(poolHalf.x * 2, poolDepth, 0.2f)},
+                                 std::pair{Vector3(poolHalf.x - 0.1f, 0, 0), Vector3(0.2f, poolDepth, poolHalf.y * 2)},
+                                 std::pair{Vector3(-poolHalf.x + 0.1f, 0, 0), Vector3(0.2f, poolDepth, poolHalf.y * 2)}})
+            Visual(e, pool, "Side", Primitives::Box(size, pos - Vector3(0, poolDepth * 0.5f, 0)), tiles, false);
+        auto waterMat = Mat(Color(0.55f, 0.8f, 0.95f, 0.78f), 0.95f, "Standard/Transparent");
+        waterMat->SetMainTexture(WaterTexture());
+        GameObject* water = Visual(e, pool, "Water", Primitives::Plane(poolHalf * 2.f, 6, 0.12f), waterMat, false);
+        water->transform().SetLocalPosition(Vector3(0, -0.3f, 0));
+        water->AddComponent<MovingTexture>()->scrollSpeed = 0.04f;
         GameObject* rim = e.CreateGameObject("Rim", &pool->transform());
-        auto rimMat = Mat(Color(0.7f, 0.7f, 0.68f, 1), 0.2f);
-        for (auto [pos, size] : {std::pair{Vector3(0, 0.1f, 15.3f), Vector3(24.6f, 0.2f, 0.6f)},
-                                 std::pair{Vector3(0, 0.1f, -15.3f), Vector3(24.6f, 0.2f, 0.6f)},
-                                 std::pair{Vector3(12.3f, 0.1f, 0), Vector3(0.6f, 0.2f, 30.f)}})
-            Visual(e, rim, "Edge", Primitives::Box(size, pos), rimMat);
-        // The drowning volume itself is scene content (with its DrownController).
+        auto rimMat = Mat(Color(0.78f, 0.78f, 0.75f, 1), 0.2f);
+        const float w = 0.5f, x = poolHalf.x + w * 0.5f, z = poolHalf.y + w * 0.5f;
+        for (auto [pos, size] : {std::pair{Vector3(0, 0.08f, z), Vector3(2 * x + w, 0.16f, w)},
+                                 std::pair{Vector3(0, 0.08f, -z), Vector3(2 * x + w, 0.16f, w)},
+                                 std::pair{Vector3(x, 0.08f, 0), Vector3(w, 0.16f, 2 * poolHalf.y)},
+                                 std::pair{Vector3(-x, 0.08f, 0), Vector3(w, 0.16f, 2 * poolHalf.y)}}) {
+            GameObject* edge = Visual(e, rim, "Edge", Primitives::Box(size), rimMat);
+            edge->transform().SetLocalPosition(pos);
+            auto* col = edge->AddComponent<engine::BoxCollider>();
+            col->size = size;
+            col->material = engine::PhysicMaterial::Asphalt();
+        }
     }
 
     // The edge of the world: a fence round the grass a little inside its border, solid all along.

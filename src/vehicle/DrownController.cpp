@@ -40,9 +40,37 @@ void DrownController::OnEnable() {
 // A car that comes to rest in the water must not fall asleep: a sleeping body gets no trigger
 // stays, and the slow motion would never reach its end.
 void DrownController::FixedUpdate() {
-    for (auto& c : inside_)
-        if (c)
-            if (engine::Rigidbody* rb = c->attachedRigidbody(); rb && rb->IsSleeping()) rb->WakeUp();
+    const float dt = engine().time().deltaTime;
+    std::vector<engine::Rigidbody*> swamped;
+    for (auto& c : inside_) {
+        engine::Rigidbody* rb = c ? c->attachedRigidbody() : nullptr;
+        if (!rb || rb->isKinematic || std::find(swamped.begin(), swamped.end(), rb) != swamped.end()) continue;
+        swamped.push_back(rb);
+        if (rb->IsSleeping()) rb->WakeUp();
+        // Water drag as a change of velocity (whatever the mass), and some of the weight carried.
+        const float keep = std::max(0.f, 1.f - swampDrag * dt);
+        rb->SetVelocity(rb->velocity() * keep);
+        rb->SetAngularVelocity(rb->angularVelocity() * keep);
+        rb->AddForce(engine::Vector3(0, 9.81f * buoyancy, 0), engine::ForceMode::Acceleration);
+    }
+}
+
+void DrownController::ShowDrivingControls(bool show) {
+    if (!show) {
+        if (controlsHidden_) return;
+        controlsHidden_ = true;
+        controlsWereActive_.clear();
+        for (auto& go : drivingControls) {
+            controlsWereActive_.push_back(go && go->activeSelf());
+            Show(go.get(), false);
+        }
+        return;
+    }
+    if (!controlsHidden_) return;
+    controlsHidden_ = false;
+    // As they were: the steering that the control scheme shows, and no other.
+    for (size_t i = 0; i < drivingControls.size() && i < controlsWereActive_.size(); ++i)
+        Show(drivingControls[i].get(), controlsWereActive_[i]);
 }
 
 void DrownController::OnTriggerEnter(engine::Collider& other) {
@@ -74,6 +102,7 @@ void DrownController::OnTriggerStay(engine::Collider& other) {
         saturation_ = 0;
         Show(wastedGUI.get(), false);
         Show(restartGui.get(), true);
+        ShowDrivingControls(false);
         AudioListener::SetPause(true);
     }
     if (SaturationEffect* fx = effect()) fx->SetSaturation(saturation_);
@@ -94,6 +123,7 @@ void DrownController::OnTriggerExit(engine::Collider& other) {
     AudioListener::SetVolume(1);
     Show(restartGui.get(), false);
     Show(wastedGUI.get(), false);
+    ShowDrivingControls(true);
     AudioListener::SetPause(false);
 }
 
@@ -105,5 +135,8 @@ void DrownController::Reflect(engine::TypeBuilder<DrownController>& t) {
         .Field("timeTreshold", &DrownController::timeTreshold)
         .Field("collisionMask", &DrownController::collisionMask)
         .Field("wastedGUI", &DrownController::wastedGUI)
-        .Field("restartGui", &DrownController::restartGui);
+        .Field("restartGui", &DrownController::restartGui)
+        .Field("swampDrag", &DrownController::swampDrag)
+        .Field("buoyancy", &DrownController::buoyancy)
+        .Field("drivingControls", &DrownController::drivingControls);
 }

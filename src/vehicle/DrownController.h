@@ -2,6 +2,11 @@
 // A water volume. A car that drives in sees the picture lose its colour and time slow down to a
 // standstill, then a restart prompt; leaving the volume restores everything.
 //
+// The water swamps what is in it: every physics step a body inside is slowed by `swampDrag` (its
+// speed falls by that share per second, turning too) and held up by `buoyancy` (a share of its
+// weight), so a car ploughs to a stop and sinks instead of driving on. While the restart prompt
+// shows, `drivingControls` (gauges, pedals, steering) are hidden, and come back as they were.
+//
 // `colorCorrection` is the camera's colour-correction effect: any component that also implements
 // SaturationEffect (the drowning drives its saturation). Without one only time and sound fade.
 
@@ -40,6 +45,9 @@ class DrownController : public engine::Behaviour {
     float currentSaturation = 1;
     float timeVelocity = 0;
     int cameraMode = 0;
+    float swampDrag = 2.5f;  // 1/s
+    float buoyancy = 0.35f;  // share of the weight
+    std::vector<engine::Ref<engine::GameObject>> drivingControls;
 
     void OnEnable() override;
     void FixedUpdate() override;
@@ -54,6 +62,9 @@ class DrownController : public engine::Behaviour {
 
   private:
     bool Accepts(const engine::Collider& other) const;
+    void ShowDrivingControls(bool show);
+    std::vector<bool> controlsWereActive_;
+    bool controlsHidden_ = false;
     std::vector<engine::Ref<engine::Collider>> inside_;
     double lastStepTime_ = -1;
     SaturationEffect* effect() const;

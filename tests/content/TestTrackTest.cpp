@@ -17,6 +17,9 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/VehicleController.h"
 #include "vehicle/CarBehaviour.h"
+#include "vehicle/DrownController.h"
+
+#include <set>
 
 using namespace engine;
 using engine::input::InputEvent;
@@ -248,6 +251,56 @@ TEST_F(TestTrackTest, WaterSlowsTimeToAStandstillAndRestartBringsTheCarBack) {
     Seconds(2);
     Key(Key::W, false);
     EXPECT_GT(glm::dot(fresh->transform().forward(), controller->playerSpawn->forward()), 0.99f);
+}
+
+TEST_F(TestTrackTest, ACarDrivenIntoThePoolIsSwampedAndSinksAndTheDrivingControlsHideForTheRestart) {
+    controller->computerCars = 0;
+    Frames(2);
+    GameObject* car = controller->playerCar();
+    ASSERT_NE(car, nullptr);
+    GameObject* water = engine.Find("WaterVolume");
+    ASSERT_NE(water, nullptr);
+    const Vector3 pool = water->transform().position();
+    // Controls as the control scheme shows them: the arrows, not the wheel.
+    auto* drown = water->GetComponent<DrownController>();
+    ASSERT_NE(drown, nullptr);
+    std::vector<std::pair<GameObject*, bool>> controls;
+    std::set<std::string> names;
+    for (auto& ref : drown->drivingControls) {
+        ASSERT_TRUE(ref);
+        controls.emplace_back(ref.get(), ref->activeSelf());
+        names.insert(ref->name());
+        if (ref->name() == "Arrows" || ref->name() == "Wheel") {
+            EXPECT_EQ(ref->activeSelf(), ref->name() == "Arrows") << "the arrows scheme is on";
+        }
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"Gas", "Brake", "Arrows", "Wheel", "Tilt", "Speedometer", "Tachometer"}));
+    // Flat out at the pool from the lot, across the ring road and the grass west of it.
+    car->transform().SetPositionAndRotation(pool + Vector3(-55, 0.5f, -6), LookRotation(Vector3(1, 0, 0)));
+    Frames(1);
+    Key(Key::W, true);
+    float entrySpeed = 0, lowest = INFINITY, furthest = -INFINITY;
+    VehicleController* vc = controller->playerVehicle();
+    for (int i = 0; i < 6000 && engine.time().timeScale > 0.f; ++i) {
+        Frames(1);
+        const Vector3 p = car->transform().position();
+        if (p.x < pool.x - 12.f) entrySpeed = vc->speed();
+        lowest = std::min(lowest, p.y);
+        furthest = std::max(furthest, p.x);
+    }
+    ASSERT_EQ(engine.time().timeScale, 0.f);
+    EXPECT_GT(entrySpeed, 12.f) << "drove in fast";
+    // The water stops it within a few metres of the edge: it never gets half way across.
+    EXPECT_LT(furthest, pool.x - 3.f);
+    EXPECT_LT(lowest, -0.8f) << "sank into the pool";
+    EXPECT_LT(std::fabs(vc->speed()), 3.f) << "swamped to a crawl";
+    GameObject* restart = engine.Find("Restart");
+    ASSERT_NE(restart, nullptr);
+    for (auto& [go, was] : controls) EXPECT_FALSE(go->activeSelf()) << go->name() << " hidden for the restart";
+    engine.FindWithTag("MAIN")->SendMessage("OnBtnRestart");
+    Key(Key::W, false);
+    Frames(5);
+    for (auto& [go, was] : controls) EXPECT_EQ(go->activeSelf(), was) << go->name() << " back as it was";
 }
 
 TEST_F(TestTrackTest, SixComputerDriversLapPastAStandingCarOnTheRacingLineWithoutTouchingIt) {
