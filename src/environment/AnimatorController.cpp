@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
+#include "platform/core/ContentReader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -359,16 +359,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
         file = (e ? e->resources().FullPath(path) : path) + ".json";
     }
     if (auto it = cache.find(file); it != cache.end()) return it->second;
-    std::ifstream in(file);
-    if (!in) {
-        engine::Log::Error("Animation file " + path + " could not be opened (" + file + ")");
-        return nullptr;
-    }
-    Json doc = Json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        engine::Log::Error("Animation file " + path + " is not valid JSON");
-        return nullptr;
-    }
+    Json doc;
+    if (!engine::ReadContentFile(file, "Animation file " + path, doc)) return nullptr;
     auto controller = FromJson(doc, path);
     if (controller) cache[file] = controller;
     return controller;

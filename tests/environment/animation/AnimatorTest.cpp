@@ -219,8 +219,8 @@ TEST_F(AnimatorFixture, AMissingOrUnreadableFilePlaysNothing) {
         std::string path;
         std::string error;
     };
-    for (const Case& c : {Case{"animations/Nope", "Animation file animations/Nope could not be opened"},
-                          Case{kFixtures + "not_json.json", "Animation file " + kFixtures + "not_json.json is not valid JSON"}}) {
+    for (const Case& c : {Case{"animations/Nope", "Animation file animations/Nope: "},
+                          Case{kFixtures + "not_json.json", "Animation file " + kFixtures + "not_json.json: "}}) {
         ScopedLogCapture log;
         Build(c.path);
         bool found = false;
