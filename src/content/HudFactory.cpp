@@ -195,7 +195,10 @@ Json ExpandHudLayout(const Json& layout, const std::string& where) {
     Json canvas = {{"name", layout.value("canvasName", std::string("DrivingScreen"))},
                    {"components", Json::array({RectFill(),
                                                {{"type", "Canvas"}, {"scaleMode", 1}, {"referenceResolution", res},
-                                                {"matchWidthOrHeight", 0.5}}})}};
+                                                {"matchWidthOrHeight", 0.5},
+                                                // the arrows drive: no menu focus unless the layout asks
+                                                {"navigation", layout.contains("navigation") && layout["navigation"].is_boolean() &&
+                                                                  layout["navigation"].get<bool>()}}})}};
     if (layout.contains("canvasId")) canvas["id"] = layout["canvasId"];
     canvas["children"] = Children(layout.value("controls", Json::array()), where);
     Json children = layout.value("children", Json::array());
