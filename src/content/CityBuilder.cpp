@@ -56,6 +56,18 @@ float CityRoute::Length() const {
     return l;
 }
 
+engine::Vector3 CityRoute::PositionAt(float metres) const {
+    if (points.empty()) return Vector3(0.f);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vector3& a = points[i];
+        const Vector3& b = points[(i + 1) % points.size()];
+        const float l = glm::distance(a, b);
+        if (metres <= l) return l > 0 ? a + (b - a) * (metres / l) : a;
+        metres -= l;
+    }
+    return points.front();
+}
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -448,6 +460,7 @@ class CityMaker {
     std::vector<Rect> reserved_;
     CityBuildStats stats_;
     MeshPtr box_ = Primitives::Box(Vector3(1.f));
+    MeshPtr lampCone_, signalPole_, signalLens_;
     // Traffic car looks: (mesh, wheel mesh, wheel positions) per template and colour.
     struct CarLook {
         MeshPtr body, wheel;
@@ -760,15 +773,17 @@ void CityMaker::Markings() {
 
 void CityMaker::Lamp(const Vector3& at, const Vector3& towardsRoad, bool broken) {
     static const MeshPtr pole = Primitives::Cylinder(0.09f, 6.5f, 6, false);
-    static const MeshPtr cone = [] {
-        auto m = Primitives::Cone(2.6f, 0.25f, 6.2f, 12, false);
+    // Meshes drawn on their own belong to this city (they hold GPU buffers), not to the process.
+    if (!lampCone_) {
+        lampCone_ = Primitives::Cone(2.6f, 0.25f, 6.2f, 12, false);
+        auto& m = lampCone_;
         m->colors.resize(m->positions.size());
         for (size_t i = 0; i < m->positions.size(); ++i) {
             const float up = (m->positions[i].y + 3.1f) / 6.2f;
             m->colors[i] = Color(1, 1, 1, 0.15f + 0.85f * up * up);
         }
-        return m;
-    }();
+    }
+    const MeshPtr& cone = lampCone_;
     const float yaw = YawOf(towardsRoad);
     const int d = District(at.x, at.z);
     const Matrix4 base = At(at, yaw);
@@ -833,7 +848,8 @@ void CityMaker::Lamps() {
 // its right; its three lit lenses go into lenses[red, amber, green].
 void CityMaker::Signal(GameObject* junction, const Vector3& at, const Vector3& driving,
                        std::vector<engine::Ref<GameObject>>* lenses) {
-    static MeshPtr poleMesh, lensMesh;
+    MeshPtr& poleMesh = signalPole_;
+    MeshPtr& lensMesh = signalLens_;
     if (!poleMesh) {
         poleMesh = std::make_shared<Mesh>();
         Primitives::Append(*poleMesh, *Primitives::Cylinder(0.1f, 5.2f, 8, false), At({0, 2.6f, 0}));
@@ -1301,8 +1317,19 @@ void CityMaker::Traffic() {
         carry = share - n;
         n = std::min(n, static_cast<int>(len / 20.f));
         const float start = Rand(0, len);
+        std::vector<CityPose> keepClear = L.onlineSpawns;
+        keepClear.push_back(L.spawn);
         for (int k = 0; k < n; ++k) {
-            TrafficCar(traffic, r, std::fmod(start + len * k / n, len), variant);
+            // No traffic car starts where a player's car appears.
+            float at = std::fmod(start + len * k / n, len);
+            for (int tries = 0; tries < 8; ++tries) {
+                const Vector3 p = r.PositionAt(at);
+                bool clear = true;
+                for (const CityPose& c : keepClear) clear = clear && glm::distance(Vector2(p.x, p.z), Vector2(c.x, c.z)) > 12.f;
+                if (clear) break;
+                at = std::fmod(at + 6.f, len);
+            }
+            TrafficCar(traffic, r, at, variant);
             variant += 7;  // walk through the looks out of step with the routes
             ++stats_.trafficCars;
         }

@@ -46,6 +46,8 @@ struct CityRoute {
     float speed = 10;  // m/s
     bool ring = false;  // the ring road's outer lane
     float Length() const;
+    // The point `metres` along the points from the first (straight between them).
+    engine::Vector3 PositionAt(float metres) const;
 };
 
 // The traffic routes of a layout: loops round groups of blocks, turning right at every corner
