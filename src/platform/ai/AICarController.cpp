@@ -156,14 +156,15 @@ void AICarController::LineFrameAt(const Vector3& p, Vector3& onLine, Vector3& di
     onLine = p;
     direction = LevelDirection(forward(), Vector3(0, 0, 1));
     if (n < 2) return;
-    // The segments round the one being driven: from two behind to four ahead.
-    float best = INFINITY;
-    for (int k = -2; k <= 4; ++k) {
+    // The segments round the one being driven: from two behind to as far ahead as it looks.
+    float best = INFINITY, ahead = 0;
+    for (int k = -2; k < n - 2 && ahead < 140.f; ++k) {
         const int i = ((currentWaypoint + k) % n + n) % n;
         const Vector3& a = waypoints[(i + n - 1) % n];
         const Vector3& b = waypoints[i];
         const Vector2 ab = Flat(b) - Flat(a);
         const float len2 = glm::dot(ab, ab);
+        if (k > 0) ahead += std::sqrt(len2);
         if (len2 < 1e-6f) continue;
         const float t = Clamp01(glm::dot(Flat(p) - Flat(a), ab) / len2);
         const Vector3 c = a + (b - a) * t;
