@@ -11,6 +11,10 @@
 #include "content/ShowcaseScreen.h"
 #include "content/ShowcaseTextures.h"
 #include "environment/TVImageChanger.h"
+#include "modes/GasStationPlace.h"
+#include "modes/GasStationTrigger.h"
+#include "modes/RaceInfo.h"
+#include "modes/SpawnPointController.h"
 #include "modes/TrafficCollision.h"
 #include "modes/TrafficLightCycle.h"
 #include "modes/TrafficSirenYield.h"
@@ -223,7 +227,7 @@ struct Palette {
     std::vector<MaterialPtr> facades;
     MaterialPtr asphalt, paving, kerb, marking, roof, grass, parkGrass, water, concrete, railing, metal, darkMetal,
         bulb, lampCone, trunk, leaves, bench, housing, lensRed, lensAmber, lensGreen, trafficPaint, tyre, gate,
-        trafficHeadlamp, trafficBrakeLamp, canopy, pump, ramp, screenFrame;
+        trafficHeadlamp, trafficBrakeLamp, canopy, pump, pumpPad, ramp, screenFrame;
 };
 
 Palette MakePalette(Engine& e) {
@@ -282,6 +286,7 @@ Palette MakePalette(Engine& e) {
     p.gate = Unlit("RaceGate", Color(1.f, 0.55f, 0.1f, 1), Color(1.2f, 0.55f, 0.1f, 1));
     p.canopy = Lit("Canopy", Color(0.9f, 0.9f, 0.88f, 1), 0.3f);
     p.pump = Lit("Pump", Color(0.85f, 0.15f, 0.12f, 1), 0.5f);
+    p.pumpPad = Unlit("PumpPad", Color(0.2f, 0.9f, 0.35f, 1), Color(0.3f, 1.2f, 0.45f, 1));
     p.ramp = Lit("Ramp", Color(0.62f, 0.58f, 0.5f, 1), 0.1f);
     p.screenFrame = Lit("ScreenFrame", Color(0.08f, 0.08f, 0.09f, 1), 0.6f, 0.3f);
     return p;
@@ -936,9 +941,15 @@ void CityMaker::Junctions() {
 void CityMaker::GasStation(GameObject* parent, const CityNamedPlace& s) {
     GameObject* st = Marker(e_, parent, s.name, s.pose, 0.f);
     // Pump area in front (towards the street, local +z), canopy over it, the shop behind.
-    TriggerBox(e_, st, "GasStationApproach", {0, 0, 2}, 0, {30, 4, 24});
-    GameObject* pumpArea = TriggerBox(e_, st, "GasStationPumpArea", {0, 0, 2}, 0, {12, 3, 8});
-    (void)pumpArea;
+    // The approach volume shows the pump place (hidden until the car comes near, and for a while
+    // after a full tank); the pump area inside it fills the tank.
+    GameObject* approach = TriggerBox(e_, st, "GasStationApproach", {0, 0, 2}, 0, {30, 4, 24});
+    GameObject* place = e_.CreateGameObject("PumpPlace", &st->transform());
+    place->SetActive(false);
+    approach->AddComponent<GasStationTrigger>()->place = place;
+    GameObject* pumpArea = TriggerBox(e_, place, "GasStationPumpArea", {0, 0, 2}, 0, {12, 3, 8});
+    pumpArea->AddComponent<GasStationPlace>();
+    Visual(e_, place, "PumpPad", Primitives::Box({11, 0.03f, 7}), p_.pumpPad, {0, kKerb + 0.05f, 2}, false);
     Visual(e_, st, "Forecourt", Primitives::Box({28, 0.04f, 20}), p_.concrete, {0, kKerb + 0.02f, 0}, false);
     Visual(e_, st, "Canopy", Primitives::Box({16, 0.5f, 11}), p_.canopy, {0, 5.4f, 2});
     for (float x : {-7.f, 7.f})
@@ -971,6 +982,16 @@ void CityMaker::RaceEntry(GameObject* parent, const CityRaceEntry& r) {
     GameObject* ret = e_.CreateGameObject("ReturnPoint", &gate->transform());
     ret->transform().SetPosition(back.position(0.3f));
     ret->transform().SetEulerAngles({0, back.yaw, 0});
+    const int scene = e_.scenes().IndexOf(r.scene);
+    if (scene < 0) {
+        engine::Log::Error("City: race entry '" + r.name + "' leads to '" + r.scene + "', which is not a scene of the build list");
+        return;
+    }
+    auto* info = gate->AddComponent<RaceInfo>();
+    info->loadingScene = static_cast<Rk::RkScene>(scene);
+    info->raceName = r.raceName;
+    info->laps = r.laps;
+    info->spawnPoint = &ret->transform();
 }
 
 void CityMaker::Billboard() {
@@ -1037,6 +1058,7 @@ void CityMaker::Places() {
         b->size = Vector3(3, 2, 5);
         b->center = Vector3(0, 1, 0);
         b->isTrigger = true;
+        sp->AddComponent<SpawnPointController>();
     }
     GameObject* stations = top("GasStations");
     for (const auto& s : L.gasStations) GasStation(stations, s);

@@ -11,13 +11,14 @@
 //   City                         root of the generated scenery
 //   PlayerSpawn                  the single-player spawn pose
 //   MultiplayerSpawnPoints       parent of SpawnPoint_1 .. SpawnPoint_8 (each a 3 x 2 x 5 m
-//                                trigger volume for `SpawnPointController`)
+//                                trigger volume with a `SpawnPointController`)
 //   GasStations/<name>           a gas station; children GasStationApproach (approach trigger
-//                                volume, for `GasStationTrigger`) and GasStationPumpArea (the pump
-//                                area's trigger volume, for `GasStationPlace`)
+//                                volume with a `GasStationTrigger`) and PumpPlace (hidden until the
+//                                car comes near), which holds GasStationPumpArea (the pump area's
+//                                trigger volume with a `GasStationPlace`) and its lit pad
 //   singlePlayerContent          what exists only offline:
-//     RaceEntries/<name>         race entry trigger volumes (for `RaceInfo`); child ReturnPoint is
-//                                the pose after the race; the layout gives scene, name and laps
+//     RaceEntries/<name>         race entry trigger volumes with a `RaceInfo` (scene, name and laps
+//                                from the layout); child ReturnPoint is the pose after the race
 //     Missions/<name>            mission anchor objects
 //   SirenPlaces                  `SirenSpherePlace` with one child "Place" per siren place
 //   RiverWater                   the `DrownController` volume (layer 4; camera and dialogs are

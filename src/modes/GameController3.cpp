@@ -36,6 +36,7 @@
 #include "profile/PlayerInfo.h"
 #include "profile/ProfileHolder.h"
 #include "vehicle/CarBehaviour.h"
+#include "vehicle/DrownController.h"
 
 using engine::GameObject;
 using engine::Quaternion;
@@ -64,7 +65,10 @@ void GameController3::Reflect(engine::TypeBuilder<GameController3>& t) {
         .Field("nicknameUI", &GameController3::nicknameUI)
         .Field("preloader", &GameController3::preloader)
         .Field("nicknameField", &GameController3::nicknameField)
-        .Field("playerLayer", &GameController3::playerLayer);
+        .Field("playerLayer", &GameController3::playerLayer)
+        .Field("spawnPointName", &GameController3::spawnPointName)
+        .Field("multiplayerSpawnPointsName", &GameController3::multiplayerSpawnPointsName)
+        .Field("singlePlayerContentName", &GameController3::singlePlayerContentName);
 }
 
 void GameController3::Awake() {
@@ -113,8 +117,30 @@ bool GameController3::IsMultiplayer() const {
     return type == GameType::MULTIPLAYER_FREE_RIDE;
 }
 
+void GameController3::FindNamedScenery() {
+    auto find = [this](const std::string& name) -> GameObject* { return name.empty() ? nullptr : engine().Find(name); };
+    if (!spawnPoint)
+        if (GameObject* go = find(spawnPointName)) spawnPoint = &go->transform();
+    if (!multiplayerSpawnPoints)
+        if (GameObject* go = find(multiplayerSpawnPointsName)) multiplayerSpawnPoints = &go->transform();
+    if (!singlePlayerContent) singlePlayerContent = find(singlePlayerContentName);
+    if (!spawnPoint) engine::Log::Warning("GameController3: no spawn point; the car starts at the origin");
+}
+
+void GameController3::BindWater() {
+    // Water volumes made by a builder know neither the camera nor the driving screen's prompts.
+    GuiController3* gui = guiCtrl.get();
+    for (DrownController* water : engine().FindObjectsOfType<DrownController>(true)) {
+        if (!water->cameraController) water->cameraController = cameraController;
+        if (gui && !water->wastedGUI) water->wastedGUI = gui->wastedGui;
+        if (gui && !water->restartGui) water->restartGui = gui->restartGui;
+    }
+}
+
 void GameController3::Start() {
     engine().time().timeScale = 1.f;
+    FindNamedScenery();
+    BindWater();
     online_ = IsMultiplayer();
     if (auto* field = nicknameField.get()) field->SetTextWithoutNotify(PlayerInfo::Nickname());
     if (online_ && !Connect()) {

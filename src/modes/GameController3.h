@@ -58,6 +58,11 @@ class GameController3 : public DrivingSceneController {
     engine::Ref<engine::GameObject> preloader;
     engine::Ref<engine::ui::InputField> nicknameField;
     int playerLayer = 8;  // the player's car colliders (tagged "Player") go on this layer
+    // Scenery made by a builder has no file reference: these name the objects to take when the
+    // references above are unset.
+    std::string spawnPointName = "PlayerSpawn";
+    std::string multiplayerSpawnPointsName = "MultiplayerSpawnPoints";
+    std::string singlePlayerContentName = "singlePlayerContent";
 
     // State.
     bool isPause = false;
@@ -123,6 +128,8 @@ class GameController3 : public DrivingSceneController {
     void UnpauseTime();
     void LeaveScene(int buildIndex);
     void ApplyStoredOptions();
+    void FindNamedScenery();
+    void BindWater();
     void Info_onRaceEnter(RaceInfo* info);
     void Info_onRaceExit(RaceInfo* info);
 

@@ -107,5 +107,7 @@ void GuiController3::Reflect(engine::TypeBuilder<GuiController3>& t) {
         .Field("playersTextFormat", &GuiController3::playersTextFormat)
         .Field("playersCountText", &GuiController3::playersCountText)
         .Field("optionsPanel", &GuiController3::optionsPanel)
-        .Field("fuelGauge", &GuiController3::fuelGauge);
+        .Field("fuelGauge", &GuiController3::fuelGauge)
+        .Field("wastedGui", &GuiController3::wastedGui)
+        .Field("restartGui", &GuiController3::restartGui);
 }

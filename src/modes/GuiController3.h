@@ -46,6 +46,8 @@ class GuiController3 : public engine::Behaviour {
     engine::Ref<engine::ui::Text> playersCountText;
     engine::Ref<engine::GameObject> optionsPanel;  // opened from the pause menu
     engine::Ref<engine::GameObject> fuelGauge;     // shown only when the level uses fuel
+    engine::Ref<engine::GameObject> wastedGui;     // the drowned message and its restart button,
+    engine::Ref<engine::GameObject> restartGui;    // handed to the level's water volumes
 
     // The number of players in the online room the client is in, or -1 when it is not connected
     // to a room. The multiplayer module sets it; unset means offline.

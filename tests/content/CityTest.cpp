@@ -4,6 +4,10 @@
 
 #include "content/CityBuilder.h"
 #include "content/GameSetup.h"
+#include "modes/GasStationPlace.h"
+#include "modes/GasStationTrigger.h"
+#include "modes/RaceInfo.h"
+#include "modes/SpawnPointController.h"
 #include "modes/TrafficCollision.h"
 #include "modes/TrafficLightCycle.h"
 #include "platform/core/Engine.h"
@@ -61,11 +65,17 @@ TEST_F(CityFixture, Level1HasItsPlacesNamedAndItsStreetsRegistered) {
     for (const char* name : {"GasStation_West", "GasStation_East"}) {
         GameObject* s = Child(stations, name);
         ASSERT_NE(s, nullptr) << name;
-        for (const char* part : {"GasStationApproach", "GasStationPumpArea"}) {
-            GameObject* v = Child(s, part);
-            ASSERT_NE(v, nullptr) << name << "/" << part;
-            EXPECT_TRUE(v->GetComponent<BoxCollider>()->isTrigger);
+        for (const char* part : {"GasStationApproach", "PumpPlace/GasStationPumpArea"}) {
+            Transform* t = s->transform().Find(part);
+            ASSERT_NE(t, nullptr) << name << "/" << part;
+            EXPECT_TRUE(t->gameObject().GetComponent<BoxCollider>()->isTrigger);
         }
+        // The pump place shows when the car comes near; the pump area fills the tank.
+        GameObject* place = &s->transform().Find("PumpPlace")->gameObject();
+        EXPECT_FALSE(place->activeSelf());
+        ASSERT_NE(Child(s, "GasStationApproach")->GetComponent<GasStationTrigger>(), nullptr);
+        EXPECT_EQ(Child(s, "GasStationApproach")->GetComponent<GasStationTrigger>()->place.get(), place);
+        EXPECT_NE(Child(place, "GasStationPumpArea")->GetComponent<GasStationPlace>(), nullptr);
     }
     GameObject* single = engine.Find("singlePlayerContent");
     ASSERT_NE(single, nullptr);
@@ -74,8 +84,18 @@ TEST_F(CityFixture, Level1HasItsPlacesNamedAndItsStreetsRegistered) {
     EXPECT_EQ(races->transform().childCount(), 3u);
     for (Transform* r : races->transform().children()) {
         EXPECT_TRUE(r->gameObject().GetComponent<BoxCollider>()->isTrigger);
-        EXPECT_NE(Child(&r->gameObject(), "ReturnPoint"), nullptr);
+        GameObject* back = Child(&r->gameObject(), "ReturnPoint");
+        ASSERT_NE(back, nullptr);
+        auto* info = r->gameObject().GetComponent<RaceInfo>();
+        ASSERT_NE(info, nullptr) << r->gameObject().name();
+        EXPECT_EQ(info->spawnPoint.get(), &back->transform());
+        EXPECT_TRUE(info->loadingScene == Rk::RkScene::LEVEL_2 || info->loadingScene == Rk::RkScene::LEVEL_3);
     }
+    auto* first = Child(races, "RaceEntry_Level_3")->GetComponent<RaceInfo>();
+    EXPECT_EQ(first->raceName, "Old town circuit");
+    EXPECT_EQ(first->laps, 2);
+    for (Transform* sp : spawns->transform().children())
+        EXPECT_NE(sp->gameObject().GetComponent<SpawnPointController>(), nullptr);
     GameObject* missions = Child(single, "Missions");
     ASSERT_NE(missions, nullptr);
     EXPECT_NE(Child(missions, "FreightMission"), nullptr);
