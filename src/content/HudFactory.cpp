@@ -192,18 +192,32 @@ Json ExpandHudLayout(const Json& layout, const std::string& where) {
     root["components"] = layout.value("components", Json::array());
     const Json res = IsVec(layout.value("referenceResolution", Json()), 2) ? layout["referenceResolution"]
                                                                           : Vec2(1280, 720);
-    Json canvas = {{"name", layout.value("canvasName", std::string("DrivingScreen"))},
-                   {"components", Json::array({RectFill(),
-                                               {{"type", "Canvas"}, {"scaleMode", 1}, {"referenceResolution", res},
-                                                {"matchWidthOrHeight", 0.5},
-                                                // the arrows drive: no menu focus unless the layout asks
-                                                {"navigation", layout.contains("navigation") && layout["navigation"].is_boolean() &&
-                                                                  layout["navigation"].get<bool>()}}})}};
-    if (layout.contains("canvasId")) canvas["id"] = layout["canvasId"];
-    canvas["children"] = Children(layout.value("controls", Json::array()), where);
+    auto canvas = [&](const Json& spec, const std::string& name) {
+        Json c = {{"name", name},
+                  {"components", Json::array({RectFill(),
+                                              {{"type", "Canvas"}, {"scaleMode", 1}, {"referenceResolution", res},
+                                               {"matchWidthOrHeight", 0.5}, {"sortingOrder", spec.value("sortingOrder", 0)},
+                                               // the arrows drive: no menu focus unless the layout asks
+                                               {"navigation", spec.value("navigation", false)}}})}};
+        if (spec.contains("canvasId")) c["id"] = spec["canvasId"];
+        c["children"] = Children(spec.value("controls", Json::array()), where);
+        return c;
+    };
+    Json canvases = Json::array();
+    if (layout.contains("controls"))
+        canvases.push_back(canvas(layout, layout.value("canvasName", std::string("DrivingScreen"))));
+    if (layout.contains("canvases")) {
+        if (layout["canvases"].is_array()) {
+            for (const Json& spec : layout["canvases"])
+                if (spec.is_object()) canvases.push_back(canvas(spec, spec.value("name", std::string("Screen"))));
+                else engine::Log::Error(where + ": a canvas must be an object");
+        } else {
+            engine::Log::Error(where + ": 'canvases' must be an array");
+        }
+    }
     Json children = layout.value("children", Json::array());
     if (!children.is_array()) children = Json::array();
-    children.push_back(canvas);
+    for (Json& c : canvases) children.push_back(std::move(c));
     root["children"] = children;
     return root;
 }

@@ -10,8 +10,11 @@
 //        "sprite": "button", "label": "II", "click": "SetPause"},
 //       {"id": "gas", "kind": "hold", "at": "bottom-right", ..., "down": "OnGasDown", "up": "OnGasUp"},
 //       {"id": "pauseMenu", "kind": "panel", "at": "fill", "color": [0, 0, 0, 0.6], "active": false,
-//        "children": [ ... ]} ] }
+//        "children": [ ... ]} ],
+//     "canvases": [ {"name": "PauseScreen", "navigation": true, "sortingOrder": 10, "controls": [...]} ] }
 //
+// "controls" make the driving screen's canvas, whose keys drive the car (no menu navigation);
+// each of "canvases" is one more canvas over it, for menus that the arrows and Return may walk.
 // Kinds: panel and image (a picture or a plain colour), text, button (click), hold (pointer down
 // and up), toggle (a switch with a check mark; "changed" gets its state, "group" names a toggle
 // group control), group (an empty rectangle). Anchors: fill, center, top, bottom, left, right and

@@ -17,6 +17,7 @@
 #include "platform/core/Math.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiSystem.h"
 
 using engine::input::GamepadAxis;
 using engine::input::GamepadButton;
@@ -120,8 +121,11 @@ void DrivingControls::Drive(bool paused) {
 bool DrivingControls::PauseMenuKeys(GuiController3&) {
     const auto& in = engine::input::InputSystem::Of(engine());
     const bool pad = in.gamepadConnected();
-    if (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::P) ||
-        (pad && (in.GetButtonDown(GamepadButton::Start) || in.GetButtonDown(GamepadButton::South))))
+    // Once the arrows have walked to a button, Return and the South button press that one.
+    const auto* ui = engine().GetSubsystem<engine::ui::UiSystem>();
+    const bool walking = ui && ui->navigationFocusVisible();
+    if ((!walking && (in.GetKeyDown(Key::Return) || (pad && in.GetButtonDown(GamepadButton::South)))) ||
+        in.GetKeyDown(Key::P) || (pad && in.GetButtonDown(GamepadButton::Start)))
         Send("OnBtnContinue");
     else if (in.GetKeyDown(Key::R)) Send("OnBtnRestart");
     else if (in.GetKeyDown(Key::G)) Send("OnBtnGarage");
@@ -148,7 +152,9 @@ bool DrivingControls::OptionsKeys(GuiController3& gui) {
     if (auto* t = panel.GetComponentInChildren<ToggleHands>(true); t && in.GetKeyDown(Key::N)) Flip(t->toggle.get());
     if (auto* t = panel.GetComponentInChildren<ToggleShadows>(true); t && in.GetKeyDown(Key::B)) Flip(t->toggle.get());
     const bool pad = in.gamepadConnected();
-    if (in.GetKeyDown(Key::Return) || (pad && in.GetButtonDown(GamepadButton::South))) {
+    const auto* ui = engine().GetSubsystem<engine::ui::UiSystem>();
+    const bool walking = ui && ui->navigationFocusVisible();
+    if (!walking && (in.GetKeyDown(Key::Return) || (pad && in.GetButtonDown(GamepadButton::South)))) {
         if (controls) controls->OnBtnOkSelectedControls();
         if (auto* t = panel.GetComponentInChildren<ToggleTransmission>(true)) t->OnBtnOk();
         if (auto* t = panel.GetComponentInChildren<ToggleCarDamage>(true)) t->OnBtnOk();

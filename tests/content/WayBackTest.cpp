@@ -37,10 +37,11 @@ TEST(WayBackTest, EverySceneShowsSomethingAndEscapeLeavesIt) {
         const char* scene;
         const char* afterEscape;  // "quit": the game asks to quit
         bool backButton;
+        bool pausesFirst = false;  // free ride: Escape opens the pause menu, whose M key goes to the menu
     } scenes[] = {
         {"Init", "Menu", false},  // the logo: any key skips it
         {"Garage", "Menu", true},
-        {"Level_1", "Menu", false},
+        {"Level_1", "Menu", false, true},
         {"Level_2", "Menu", true},
         {"Level_3", "Menu", true},
         {"Preview", "Menu", true},
@@ -68,6 +69,16 @@ TEST(WayBackTest, EverySceneShowsSomethingAndEscapeLeavesIt) {
         up.key = input::Key::Escape;
         input->Inject(up);
         engine.RunFrames(30, 1.0 / 50);  // the logo takes a few frames to fade out
+        if (s.pausesFirst) {
+            EXPECT_EQ(engine.scenes().activeScene().name, s.scene);
+            input->Inject(InputEvent::KeyDownEvent(input::Key::M));
+            engine.RunFrames(1, 1.0 / 50);
+            InputEvent mUp;
+            mUp.type = InputEvent::Type::KeyUp;
+            mUp.key = input::Key::M;
+            input->Inject(mUp);
+            engine.RunFrames(30, 1.0 / 50);
+        }
         const bool quit = std::string(s.afterEscape) == "quit";
         EXPECT_EQ(engine.quitRequested(), quit);
         if (!quit) {
