@@ -174,8 +174,8 @@ void VehicleDamage::AddTarget(render::MeshFilter* f) {
     if (!f || !f->sharedMesh) return;
     for (const Target& t : targets_)
         if (t.filter.get() == f) return;
-    render::Mesh* m = f->mesh();  // the car's own copy: other cars keep theirs
-    targets_.push_back({Ref<render::MeshFilter>(f), m->positions, m->normals});
+    // The mesh stays shared with the other cars until its first dent.
+    targets_.push_back({Ref<render::MeshFilter>(f), {}, {}, false});
 }
 
 void VehicleDamage::SetDeformation() {
@@ -240,15 +240,17 @@ void VehicleDamage::Deform(const Vector3& localPoint, const Vector3& localVeloci
     for (Target& t : targets_) {
         render::MeshFilter* f = t.filter.get();
         if (!f || !f->sharedMesh) continue;
+        if (!t.ownCopy) {
+            // The first dent: the car's own copy (other cars keep theirs), with enough vertices for
+            // a panel to bend (the look stays the same).
+            t.ownCopy = true;
+            render::Mesh* own = f->mesh();
+            Refine(*own, maxEdgeLength, kMaxRefinedVertices);
+            t.original = own->positions;
+            t.originalNormals = own->normals;
+        }
         render::Mesh& m = *f->sharedMesh;
         if (m.positions.size() != t.original.size()) continue;
-        if (!t.refined) {
-            // The first dent: enough vertices for a panel to bend (the look stays the same).
-            t.refined = true;
-            Refine(m, maxEdgeLength, kMaxRefinedVertices);
-            t.original = m.positions;
-            t.originalNormals = m.normals;
-        }
         const Transform& mt = f->transform();
         const Vector3 p = mt.InverseTransformPoint(worldPoint);
         Vector3 dir = mt.InverseTransformDirection(worldDir);

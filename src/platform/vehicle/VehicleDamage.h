@@ -64,9 +64,9 @@ class VehicleDamage : public Behaviour {
   private:
     struct Target {
         Ref<render::MeshFilter> filter;
-        std::vector<Vector3> original;
+        std::vector<Vector3> original;  // once it has its own copy
         std::vector<Vector3> originalNormals;
-        bool refined = false;
+        bool ownCopy = false;  // false: still the mesh the template shares, never dented
     };
     void SetDeformation();
     void AddTarget(render::MeshFilter* f);
