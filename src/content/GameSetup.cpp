@@ -29,6 +29,7 @@
 #include "content/HudFactory.h"
 #include "content/ScreenBuilder.h"
 #include "content/Showcase.h"
+#include "content/RaceBuilder.h"
 #include "content/TestTrackBuilder.h"
 #include "platform/ai/Register.h"
 #include "platform/audio/AudioClip.h"
@@ -88,6 +89,7 @@ void ConfigureScenes(engine::Engine& engine) {
     RegisterHudFactory(engine);
     RegisterTestTrackBuilder(engine);
     RegisterScreenBuilder(engine);
+    RegisterRaceBuilder(engine);
     RegisterCityBuilder(engine);
     RegisterShowcase(engine);
     engine::audio::RegisterAudioClipLoader(engine.resources());

@@ -10,6 +10,11 @@
 #include "modes/Navigator.h"
 #include "modes/RaceInfo.h"
 #include "modes/RaceInfoHolder.h"
+#include "modes/Checkpoint.h"
+#include "modes/DrivingHud.h"
+#include "modes/GameController.h"
+#include "modes/Leaderboard.h"
+#include "modes/MainRelay.h"
 #include "modes/SmartAICarController.h"
 #include "modes/SpawnPointController.h"
 #include "modes/ToggleCarDamage.h"
@@ -46,4 +51,11 @@ void RegisterModesTypes() {
     engine::RegisterType<ToggleControls>("ToggleControls");
     engine::RegisterType<ToggleTransmission>("ToggleTransmission");
     engine::RegisterType<ToggleCarDamage>("ToggleCarDamage");
+    engine::RegisterType<GameController>("GameController");
+    engine::RegisterType<Leaderboard>("Leaderboard");
+    engine::RegisterType<Leaderboard::PositionHolder>("PositionHolder");
+    engine::RegisterType<Checkpoint>("Checkpoint");
+    engine::RegisterType<Checkpoints>("Checkpoints");
+    engine::RegisterType<CpController>("CpController");
+    engine::RegisterType<MainRelay>("MainRelay");
 }

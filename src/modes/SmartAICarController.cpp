@@ -12,6 +12,13 @@ void SmartAICarController::Awake() {
 void SmartAICarController::DoEngine() {
     VehicleController* vc = controller.get();
     if (!vc) return;
+    if (controlledByUser) {
+        // The player drives: only measure. Writing the pedals here would light the brake lamps
+        // (and hold the throttle) for driving the player never did.
+        speed = vc->speed();
+        steerAngle = vc->steerAngle();
+        return;
+    }
     const float throttle = motorInput * accelerationMod;
     vc->throttleInput = reversing ? -throttle : throttle;
     vc->steerInput = steerInput;
