@@ -334,7 +334,10 @@ void GameController::ReadKeys() {
         if (gameState != GameState::FINISHED) Pause();
         else OnExitButtonClick();
     }
-    if (isPaused) return;
+    if (isPaused) {
+        if (in.GetKeyDown(Key::M)) OnExitButtonClick();  // as on the free-ride pause menu
+        return;
+    }
     if (in.GetKeyDown(Key::C) || (pad && in.GetButtonDown(GamepadButton::West))) gameObject().SendMessage("OnBtnCamera");
     if (in.GetKeyDown(Key::F9)) SetComputerDrivesPlayer(!computerDrives_);
     if (InputManager3* im = inputManager_.get()) {

@@ -7,7 +7,7 @@
 // car it only measures until the race ends, then it drives the car on behind the end screen).
 // Pause stops time (time scale 0) and sound. Restart, garage and exit leave any pause first.
 //
-// Keys: Escape pauses (and continues), C changes the camera, F9 lets the computer drive the
+// Keys: Escape pauses (and continues), M leaves for the city from the pause menu, C changes the camera, F9 lets the computer drive the
 // player's car (for unattended runs). Missing pieces (too few grid places, no waypoints, no
 // checkpoints) are logged by what is missing and the race runs with what it has.
 

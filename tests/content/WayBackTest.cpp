@@ -42,8 +42,8 @@ TEST(WayBackTest, EverySceneShowsSomethingAndEscapeLeavesIt) {
         {"Init", "Menu", false},  // the logo: any key skips it
         {"Garage", "Menu", true},
         {"Level_1", "Menu", false, true},
-        {"Level_2", "Menu", true},
-        {"Level_3", "Menu", true},
+        {"Level_2", "Level_1", false, true},  // a race: Escape pauses, M leaves for the city
+        {"Level_3", "Level_1", false, true},
         {"Preview", "Menu", true},
         {"SelectLevel", "Menu", true},
         {"Preloader", "Menu", true},

@@ -65,7 +65,7 @@ TEST(SmartAICarController, ControlledByUserOnlyMeasures) {
     engine.Step(0.02f);
     EXPECT_EQ(ai->navAgent.destination, Vector3(123, 0, 456));  // no direction update
     EXPECT_FALSE(std::isfinite(ai->obstacleDistance));          // no rays
-    EXPECT_FLOAT_EQ(vc->throttleInput, ai->motorInput);         // the engine step still writes
+    EXPECT_FLOAT_EQ(vc->throttleInput, 0.f);  // and no pedals written: the player's input stands
     wall->SetActive(false);
 
     // The player carries the car along the track by hand: it is measured all the same, backwards too.
