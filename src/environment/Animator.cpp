@@ -230,21 +230,25 @@ void Animator::Step(Playing& p, float seconds, bool fireEvents) {
     const C::Clip& clip = data_->clips[clipIndex];
     const std::string stateName = data_->states[p.state].name;
     const uint64_t enters = enters_;
-    // An event fires when play time passes it: from <= t < to, in every cycle the step covers.
+    // An event fires when play time passes it (from <= t < to), in every cycle the step covers; on
+    // a one-shot clip an event at its very end fires with the step that ends it.
+    const bool ends = !clip.loop && !p.ended && to >= clip.length;
     if (!clip.events.empty() && to > from) {
         const bool cycles = clip.loop && clip.length > 0;
-        const long first = cycles ? static_cast<long>(std::floor(from / clip.length)) : 0;
-        const long last = cycles ? std::min(first + 100, static_cast<long>(std::floor(to / clip.length))) : 0;
-        for (long k = first; k <= last; ++k)
+        // From the cycle before: an event at a looping clip's end falls on the next cycle's start.
+        const long first = cycles ? static_cast<long>(std::floor(from / clip.length)) - 1 : 0;
+        const long last = cycles ? std::min(first + 101, static_cast<long>(std::floor(to / clip.length))) : 0;
+        for (long k = std::max(0L, first); k <= last; ++k)
             for (const C::ClipEvent& ev : clip.events) {
                 const float at = static_cast<float>(k) * clip.length + ev.time;
-                if (at < from || at >= to) continue;
+                const bool atTheEnd = !clip.loop && ev.time >= clip.length;
+                if (atTheEnd ? !ends : (at < from || at >= to)) continue;
                 gameObject().SendMessage(ev.name);
                 onEvent.Invoke(ev.name);
                 if (enters_ != enters) return;  // a handler switched states
             }
     }
-    if (!clip.loop && !p.ended && to >= clip.length) {
+    if (ends) {
         p.ended = true;
         onClipEnd.Invoke(stateName);
     }
@@ -301,10 +305,10 @@ void Animator::Apply() {
     const float w = fading ? std::clamp(fadeElapsed_ / fadeDuration_, 0.f, 1.f) : 1.f;
     if (fading) Sample(previous_, sampleB_);
 
-    struct Pose {
-        engine::Vector3 position, euler, scale;
-    };
-    std::vector<Pose> to(targets_.size()), from(targets_.size());
+    std::vector<Pose>& to = poseTo_;
+    std::vector<Pose>& from = poseFrom_;
+    to.resize(targets_.size());
+    from.resize(targets_.size());
     for (size_t i = 0; i < targets_.size(); ++i) {
         to[i] = from[i] = {targets_[i].restPosition, targets_[i].restEuler, targets_[i].restScale};
     }

@@ -112,6 +112,10 @@ class Animator : public engine::Behaviour {
     float fadeDuration_ = 0, fadeElapsed_ = 0;
     uint64_t enters_ = 0;  // states entered so far
     std::vector<float> sampleA_, sampleB_;
+    struct Pose {
+        engine::Vector3 position{0.f}, euler{0.f}, scale{1.f};
+    };
+    std::vector<Pose> poseTo_, poseFrom_;  // scratch of Apply
 
     std::unordered_map<std::string, int> ints_;
     std::unordered_map<std::string, float> floats_;

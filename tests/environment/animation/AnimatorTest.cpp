@@ -25,7 +25,7 @@ class EventProbe : public Behaviour {
   public:
     std::vector<std::string> got;
     void Awake() override {
-        for (const char* n : {"OnBobUp", "OnBobDown", "OnWaveDone"})
+        for (const char* n : {"OnBobUp", "OnBobDown", "OnBobEnd", "OnWaveDone"})
             RegisterMessage(n, [this, n](const std::any&) { got.push_back(n); });
     }
 };
@@ -68,8 +68,10 @@ TEST_F(AnimatorFixture, LoopingClipMovesTransformsAndMaterialsWrapsAndFiresEvent
     const Step steps[] = {
         {0.5f, 0.5f, 1.5f, 0.25f, 0.3f, {}},  // an event fires once play time has passed it
         {0.5f, 1.f, 2.f, 0.5f, 0.4f, {"OnBobUp"}},
-        {1.5f, 0.5f, 1.5f, 0.25f, 0.3f, {"OnBobDown"}},  // wrapped to 0.5 of the next cycle
-        {3.f, 0.5f, 2.5f, 0.75f, 0.5f, {"OnBobUp", "OnBobDown", "OnBobUp"}},  // two cycles in one step
+        {1.5f, 0.5f, 1.5f, 0.25f, 0.3f, {"OnBobDown", "OnBobEnd"}},  // wrapped to 0.5 of the next cycle
+        {3.f, 0.5f, 2.5f, 0.75f, 0.5f, {"OnBobUp", "OnBobDown", "OnBobEnd", "OnBobUp"}},  // two cycles
+        {0.5f, 0.f, 1.f, 0.f, 0.2f, {"OnBobDown"}},  // to the end of a cycle exactly: its end event next
+        {0.5f, 0.5f, 1.5f, 0.25f, 0.3f, {"OnBobEnd"}},
     };
     std::vector<std::string> heard;
     auto sub = anim->onEvent.Subscribe([&](const std::string& n) { heard.push_back(n); });
@@ -143,6 +145,18 @@ TEST_F(AnimatorFixture, ATriggerPlaysAOneShotOnceThenItsExitTimeFadesBack) {
     EXPECT_NEAR(arm->localPosition().x, 0.f, 1e-4f);
     EXPECT_EQ(ended.size(), 1u) << "a one-shot ends once";
     EXPECT_EQ(entered, (std::vector<std::string>{"Wave", "Bob"}));
+
+    // Frames that end exactly at the one-shot's end still deliver its last event, once.
+    probe->got.clear();
+    ended.clear();
+    anim->SetTrigger("wave");
+    anim->Advance(0.f);
+    anim->Advance(0.5f);
+    anim->Advance(0.5f);
+    EXPECT_EQ(probe->got, std::vector<std::string>{"OnWaveDone"});
+    EXPECT_EQ(ended, std::vector<std::string>{"Wave"});
+    EXPECT_EQ(anim->currentState(), "Bob");
+
     EXPECT_TRUE(anim->Play("Raised"));
     ScopedLogCapture log;
     EXPECT_FALSE(anim->Play("Nowhere"));
