@@ -39,7 +39,7 @@ namespace {
 constexpr float kDt = 0.02f;
 constexpr float kG = 9.81f;
 constexpr float kKmh = 1.f / 3.6f;
-constexpr float kSkidpadRadius = 20.f;  // a 40 m circle
+constexpr float kSkidpadRadius = 40.f;  // the radius of the standard circle tests
 
 using Figure = std::optional<float>;
 
@@ -132,9 +132,9 @@ struct CircleDriver {
         if (!holdSteer) {
             // Curvature that brings the car back onto the circle, as a yaw rate to follow.
             const float curvature =
-                1.f / radius + 0.02f * (distance - radius) + 0.08f * outward / std::max(speed, 1.f);
+                1.f / radius + 0.01f * (distance - radius) + 0.2f * outward / std::max(speed, 1.f);
             const float wanted = speed * curvature;
-            steer = Clamp(steer + (wanted - yawRate) * 1.5f * kDt + (wanted - yawRate) * 0.02f, 0.f, 1.f);
+            steer = Clamp(steer + (wanted - yawRate) * 2.5f * kDt, 0.f, 1.f);
         }
         if (lift) {
             throttle = 0;
@@ -231,26 +231,28 @@ SkidpadResult Skidpad(const CarChoice& c, PhysicMaterial ground) {
     if (!s.ok()) return r;
     s.Run(1.0f);
     CircleDriver d(s, kSkidpadRadius);
-    float target = 5.f;
-    // Settle on the circle slowly.
+    // Settle on the circle slowly, then hold the line at speeds a quarter of a metre per second
+    // apart, four seconds each, until it cannot.
+    float target = 6.f;
     for (int i = 0; i < 400; ++i) d.Step(target);
-    std::vector<float> window;
     std::vector<std::pair<float, float>> samples;  // (g, wheel angle in degrees)
     float best = 0;
-    int offLine = 0;
-    for (int i = 0; i < 6000 && offLine < 50; ++i) {
-        target += 0.1f * kDt;
-        d.Step(target);
-        const bool onLine = std::fabs(d.distance - kSkidpadRadius) < 1.0f;
-        offLine = onLine ? 0 : offLine + 1;
-        window.push_back(onLine ? d.lateralG : 0.f);
-        if (window.size() > 50) window.erase(window.begin());
-        if (window.size() == 50) {
-            float sum = 0;
-            for (float g : window) sum += g;
-            best = std::max(best, sum / 50.f);
+    for (int level = 0; level < 80; ++level, target += 0.25f) {
+        bool held = true;
+        float sum = 0;
+        std::vector<std::pair<float, float>> levelSamples;
+        for (int i = 0; i < 200 && held; ++i) {
+            d.Step(target);
+            if (std::fabs(d.distance - kSkidpadRadius) > 1.0f) held = false;
+            if (i >= 100) {
+                sum += d.lateralG;
+                levelSamples.emplace_back(d.lateralG, s.vc->steerAngle());
+            }
         }
-        if (onLine && d.lateralG > 0.15f && d.lateralG < 0.5f) samples.emplace_back(d.lateralG, s.vc->steerAngle());
+        if (!held) break;
+        best = std::max(best, sum / 100.f);
+        for (auto sample : levelSamples)
+            if (sample.first > 0.15f && sample.first < 0.5f) samples.push_back(sample);
     }
     if (best <= 0.05f || samples.size() < 100) return r;
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
@@ -415,8 +417,9 @@ std::vector<std::string> CarTemplates() {
     return names;
 }
 
-void AllCars() {
-    const std::vector<std::string> names = CarTemplates();
+void AllCars(const std::string& only) {
+    std::vector<std::string> names = CarTemplates();
+    if (!only.empty()) names.erase(std::remove_if(names.begin(), names.end(), [&](const std::string& n) { return n != only; }), names.end());
     if (names.empty()) {
         std::printf("car=none failed\n");
         failedAny = true;
@@ -459,18 +462,22 @@ void ReferenceCar() {
 int main(int argc, char** argv) {
     Log::SetMinLevel(LogLevel::Warning);
     bool all = false;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--all-cars") == 0) {
             all = true;
+        } else if (std::strcmp(argv[i], "--car") == 0 && i + 1 < argc) {
+            all = true;
+            only = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: handling [--all-cars]\n");
+            std::fprintf(stderr, "usage: handling [--all-cars | --car NAME]\n");
             return 2;
         }
     }
     if (all) {
         Prefs::SetCurrent(PrefsStore::Open(":memory:"));
         game::RegisterGameTypes();
-        AllCars();
+        AllCars(only);
         Prefs::SetCurrent(nullptr);
     } else {
         ReferenceCar();

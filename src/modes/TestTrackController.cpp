@@ -289,9 +289,17 @@ void TestTrackController::ReadDevices() {
         if (!horn && hornHeld_) b->HornStop();
         hornHeld_ = horn;
     }
+    if (in.GetKeyDown(Key::V)) ToggleTractionControl();
     if (in.GetKeyDown(Key::C) || (pad && in.GetButtonDown(GamepadButton::West))) gameObject().SendMessage("OnBtnCamera");
     if (in.GetKeyDown(Key::R) || (pad && in.GetButtonDown(GamepadButton::East))) gameObject().SendMessage("OnBtnReset");
     if (in.backPressed()) gameObject().SendMessage("OnBtnBack");
+}
+
+void TestTrackController::ToggleTractionControl() {
+    engine::VehicleController* vc = playerVehicle();
+    if (!vc) return;
+    vc->tractionControlOn = !vc->tractionControlOn;
+    engine::Log::Info(std::string("Traction control ") + (vc->tractionControlOn ? "on" : "off"));
 }
 
 void TestTrackController::SirenTaked(float time) {

@@ -65,6 +65,7 @@ private:
     // The driver's idea of its car's size, and how far off the line the road lets it go.
     static void FitDriverToCar(SmartAICarController& driver, engine::GameObject& car, float roadHalfWidth);
     void ReadDevices();
+    void ToggleTractionControl();
 
     engine::Ref<engine::GameObject> playerCar_;
     engine::Ref<CarBehaviour> behaviour_;

@@ -117,6 +117,12 @@ TEST_F(TestTrackTest, KeysDriveTheCarAndSwitchItsLightsSignalsAndHorn) {
     EXPECT_TRUE(b->emergencyOn);
     EXPECT_FALSE(b->rightLightOn);
 
+    EXPECT_TRUE(vc->tractionControlOn);
+    Tap(Key::V);
+    EXPECT_FALSE(vc->tractionControlOn) << "V switches traction control off";
+    Tap(Key::V);
+    EXPECT_TRUE(vc->tractionControlOn) << "and on again";
+
     Key(Key::H, true);
     Frames(2);
     ASSERT_NE(b->hornSource(), nullptr);

@@ -24,10 +24,11 @@ float Sign(float v) {
 }
 
 // Side force share (0..1) for a slip angle, in units of the peak slip angle: rises to 1 at the
-// peak, then falls off gently to 0.8.
-float LateralCurve(float a) {
+// peak, then falls to `tail` at three times the peak and stays there (the tyre slides).
+float LateralCurve(float a, float tail) {
     if (a <= 1.f) return std::sin(a * kPi * 0.5f);
-    return 1.f - 0.2f * std::min(1.f, (a - 1.f) * 0.5f);
+    const float k = std::min(1.f, (a - 1.f) * 0.5f);
+    return 1.f - (1.f - tail) * k * (2.f - k);
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ void VehicleController::Awake() {
 void VehicleController::OnEnable() {
     if (!rb_) rb_ = GetComponent<Rigidbody>();
     if (!rb_) return;
-    rb_->SetCenterOfMass(centerOfMass);
+    rb_->SetCenterOfMass(EffectiveCenterOfMass());
     rb_->SetContactListener(this);
 }
 
@@ -108,7 +109,26 @@ void VehicleController::OnContact(const ContactReport& r) {
     }
 }
 
-float VehicleController::EngineForce(float throttle, float drivenSpeed, float dt) {
+float VehicleController::EngineTorqueAt(float rpm) const {
+    float share = 1;
+    if (torqueCurve.size() >= 2) {
+        const float x = Clamp01(InverseLerp(idleRpm, maxRpm, rpm)) * static_cast<float>(torqueCurve.size() - 1);
+        const size_t i = std::min(static_cast<size_t>(x), torqueCurve.size() - 2);
+        share = Lerp(torqueCurve[i], torqueCurve[i + 1], x - static_cast<float>(i));
+    } else if (torqueCurve.size() == 1) {
+        share = torqueCurve[0];
+    }
+    const float omega = std::max(rpm, idleRpm) / kRpmPerRadS;
+    return std::max(0.f, std::min(maxEngineTorque * share, enginePower / omega));
+}
+
+float VehicleController::RatioOf(int gear) const {
+    if (gear < 0) return reverseRatio;
+    if (gear == 0 || gear > static_cast<int>(gearRatios.size())) return 0;
+    return gearRatios[static_cast<size_t>(gear - 1)];
+}
+
+float VehicleController::DriveTorque(float throttle, float drivenOmega, float dt) {
     const int nGears = static_cast<int>(gearRatios.size());
     if (nGears == 0) return 0;
     if (throttle < -0.01f)
@@ -118,38 +138,33 @@ float VehicleController::EngineForce(float throttle, float drivenSpeed, float dt
     if (gear_ == 0 || gear_ > nGears) gear_ = 1;
     shiftTimer_ = std::max(0.f, shiftTimer_ - dt);
 
-    float radius = 0;
-    int driven = 0;
-    for (const WheelSettings& w : wheels)
-        if (w.drive) {
-            radius += w.radius;
-            ++driven;
-        }
-    if (driven == 0) return 0;
-    radius /= static_cast<float>(driven);
-
-    auto ratioOf = [&](int g) { return g < 0 ? reverseRatio : gearRatios[g - 1]; };
-    auto rpmIn = [&](int g) {
-        return std::fabs(drivenSpeed) / radius * ratioOf(g) * finalDrive * kRpmPerRadS;
-    };
+    // The gearbox shifts on the road speed; the engine turns with the driven wheels (faster when
+    // they spin).
+    const float roadOmega = std::fabs(speed_) / std::max(0.05f, drivenRadius_);
+    auto rpmIn = [&](int g, float wheelOmega) { return wheelOmega * RatioOf(g) * finalDrive * kRpmPerRadS; };
     if (gear_ > 0 && shiftTimer_ <= 0) {
-        if (rpmIn(gear_) > shiftUpRpm && gear_ < nGears) {
+        // Light throttle shifts up early (but high enough not to shift straight back down), full
+        // throttle at shiftUpRpm.
+        float upAt = shiftUpRpm;
+        if (gear_ < nGears && RatioOf(gear_ + 1) > 0) {
+            const float early = std::min(shiftUpRpm, shiftDownRpm * RatioOf(gear_) / RatioOf(gear_ + 1) * 1.15f);
+            upAt = Lerp(early, shiftUpRpm, Clamp01(std::fabs(throttle)));
+        }
+        if (rpmIn(gear_, roadOmega) > upAt && gear_ < nGears) {
             ++gear_;
             shiftTimer_ = shiftTime;
-        } else if (gear_ > 1 && rpmIn(gear_) < shiftDownRpm && rpmIn(gear_ - 1) < shiftUpRpm * 0.9f) {
+        } else if (gear_ > 1 && rpmIn(gear_, roadOmega) < shiftDownRpm &&
+                   rpmIn(gear_ - 1, roadOmega) < shiftUpRpm * 0.9f) {
             --gear_;
         }
     }
-    const float ratio = ratioOf(gear_);
-    const float wheelRpm = rpmIn(gear_);
+    const float ratio = RatioOf(gear_) * finalDrive;
+    const float wheelRpm = rpmIn(gear_, std::max(std::fabs(drivenOmega), roadOmega));
     engineRpm_ = std::max(idleRpm, wheelRpm);
     const float amount = std::fabs(throttle);
     if (shiftTimer_ > 0) return 0;
     float torque = 0;
-    if (amount >= 0.01f && engineRpm_ < maxRpm) {
-        const float omega = engineRpm_ / kRpmPerRadS;
-        torque = std::min(maxEngineTorque, enginePower / omega) * amount * drivetrainEfficiency;
-    }
+    if (amount >= 0.01f && engineRpm_ < maxRpm) torque = EngineTorqueAt(engineRpm_) * amount * drivetrainEfficiency;
     if (gear_ > 0) {
         // Engine braking with the throttle closed: friction and pumping grow with the rpm, and fade
         // out as the wheels slow the engine to idle (the clutch opens).
@@ -157,9 +172,67 @@ float VehicleController::EngineForce(float throttle, float drivenSpeed, float dt
         const float revs = Clamp01((engineRpm_ - idleRpm) / std::max(1.f, maxRpm - idleRpm));
         torque -= (1.f - amount) * engineBrakeTorque * (0.3f + 0.7f * revs) * engaged;
     }
-    const float force = torque * ratio * finalDrive / radius;
-    if (gear_ < 0) return speed_ < -maxReverseSpeed ? 0.f : -force;
-    return force;
+    if (gear_ < 0) return speed_ < -maxReverseSpeed ? 0.f : -torque * ratio;
+    return torque * ratio;
+}
+
+void VehicleController::Setup() {
+    const size_t n = wheels.size();
+    wheelData_.assign(n, WheelData{});
+    lastCompression_.assign(n, 0.f);
+    axleMate_.assign(n, -1);
+    scratch_.assign(n, TyreScratch{});
+    springScale_.assign(n, 1.f);
+    sideForce_.assign(n, 0.f);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j)
+            if (i != j && std::fabs(wheels[i].position.z - wheels[j].position.z) < 0.1f &&
+                wheels[i].position.x * wheels[j].position.x < 0)
+                axleMate_[i] = static_cast<int>(j);
+    drivenRadius_ = 0;
+    int driven = 0;
+    for (const WheelSettings& w : wheels)
+        if (w.drive) {
+            drivenRadius_ += w.radius;
+            ++driven;
+        }
+    drivenRadius_ = driven ? drivenRadius_ / static_cast<float>(driven) : 0.32f;
+    if (rb_) rb_->SetCenterOfMass(EffectiveCenterOfMass());
+    // With a weight split set, the springs are scaled to each wheel's static load so that the car
+    // sits level; otherwise every spring is as set.
+    float frontZ = -INFINITY, rearZ = INFINITY;
+    int nFront = 0, nRear = 0;
+    for (const WheelSettings& w : wheels) {
+        frontZ = std::max(frontZ, w.position.z);
+        rearZ = std::min(rearZ, w.position.z);
+    }
+    for (const WheelSettings& w : wheels) {
+        if (w.position.z > (frontZ + rearZ) * 0.5f) ++nFront;
+        else ++nRear;
+    }
+    if (frontWeight > 0 && n > 0 && frontZ - rearZ > 0.1f && nFront > 0 && nRear > 0) {
+        const float front = Clamp(InverseLerp(rearZ, frontZ, EffectiveCenterOfMass().z), 0.2f, 0.8f);
+        for (size_t i = 0; i < n; ++i) {
+            const bool isFront = wheels[i].position.z > (frontZ + rearZ) * 0.5f;
+            springScale_[i] = isFront ? front * static_cast<float>(n) / static_cast<float>(nFront)
+                                      : (1.f - front) * static_cast<float>(n) / static_cast<float>(nRear);
+        }
+    }
+    setupDone_ = true;
+}
+
+Vector3 VehicleController::EffectiveCenterOfMass() const {
+    Vector3 c = centerOfMass;
+    if (!wheels.empty()) {
+        float frontZ = -INFINITY, rearZ = INFINITY;
+        for (const WheelSettings& w : wheels) {
+            frontZ = std::max(frontZ, w.position.z);
+            rearZ = std::min(rearZ, w.position.z);
+        }
+        if (frontWeight > 0 && frontZ - rearZ > 0.1f) c.z = rearZ + Clamp(frontWeight, 0.2f, 0.8f) * (frontZ - rearZ);
+    }
+    if (centerOfMassHeight > 0) c.y = centerOfMassHeight;
+    return c;
 }
 
 void VehicleController::FixedUpdate() {
@@ -167,17 +240,7 @@ void VehicleController::FixedUpdate() {
     if (!rb_ || !rb_->world()) return;
     rb_->SyncTransform();  // a reset or teleport this frame: forces must act on the new pose
     const size_t n = wheels.size();
-    if (wheelData_.size() != n || !setupDone_) {
-        wheelData_.assign(n, WheelData{});
-        lastCompression_.assign(n, 0.f);
-        axleMate_.assign(n, -1);
-        for (size_t i = 0; i < n; ++i)
-            for (size_t j = 0; j < n; ++j)
-                if (i != j && std::fabs(wheels[i].position.z - wheels[j].position.z) < 0.1f &&
-                    wheels[i].position.x * wheels[j].position.x < 0)
-                    axleMate_[i] = static_cast<int>(j);
-        setupDone_ = true;
-    }
+    if (wheelData_.size() != n || !setupDone_) Setup();
     for (size_t i = 0; i < n; ++i) {
         wheelData_[i].driven = wheels[i].drive;
         wheelData_[i].steered = wheels[i].steer;
@@ -213,7 +276,9 @@ void VehicleController::FixedUpdate() {
 
     const float limit = maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) *
                                             InverseLerp(0.f, highSpeedSteerSpeed, std::fabs(speed_));
-    steerAngle_ = MoveTowards(steerAngle_, steer * limit, steerSpeed * dt);
+    // The wheels follow the steering at steerSpeed at most, and with the lag of the column and rack.
+    steerCommand_ = MoveTowards(steerCommand_, steer * limit, steerSpeed * dt);
+    steerAngle_ = steerLag > 0 ? steerAngle_ + (steerCommand_ - steerAngle_) * Clamp01(dt / steerLag) : steerCommand_;
 
     if (rb_->IsSleeping()) {
         if (std::fabs(throttle) > 0.01f) {
@@ -228,18 +293,18 @@ void VehicleController::FixedUpdate() {
     PhysicsWorld& w = *rb_->world();
     const float mass = std::max(rb_->mass, 1.f);
     int grounded = 0, drivenGrounded = 0, steeredCount = 0, handbrakeCount = 0;
-    float drivenSpeed = 0;
+    float drivenOmega = 0;
     int drivenCount = 0;
     for (size_t i = 0; i < n; ++i) {
         const WheelSettings& ws = wheels[i];
         if (ws.steer) ++steeredCount;
         if (ws.handbrake) ++handbrakeCount;
         if (ws.drive) {
-            drivenSpeed += wheelData_[i].angularVelocity * ws.radius;
+            drivenOmega += wheelData_[i].angularVelocity;
             ++drivenCount;
         }
     }
-    drivenSpeed = drivenCount ? drivenSpeed / static_cast<float>(drivenCount) : speed_;
+    drivenOmega = drivenCount ? drivenOmega / static_cast<float>(drivenCount) : 0.f;
     const int otherCount = static_cast<int>(n) - steeredCount;
 
     // Suspension.
@@ -255,7 +320,9 @@ void VehicleController::FixedUpdate() {
             const float x = std::min(compressed, suspensionDistance);
             const float excess = compressed - x;
             const float rate = (compressed - lastCompression_[i]) / dt;
-            float force = suspensionSpring * x + suspensionDamper * rate + suspensionSpring * 10.f * excess;
+            const float k = suspensionSpring * springScale_[i];
+            const float c = suspensionDamper * std::sqrt(springScale_[i]);
+            float force = k * x + c * rate + k * 10.f * excess;
             lastCompression_[i] = compressed;
             wd.downforce = std::max(0.f, force);
             wd.compression = suspensionDistance > 0 ? x / suspensionDistance : 1.f;
@@ -277,15 +344,19 @@ void VehicleController::FixedUpdate() {
             wd.tireSlip = Vector2(0.f);
             wd.combinedTireSlip = 0;
             wd.tireForce = Vector2(0.f);
+            wd.locked = false;
         }
         wd.worldPosition = attach - up * wd.suspensionLength;
         wd.steerAngle = ws.steer ? steerAngle_ : 0.f;
     }
-    // Anti-roll bars move load from the more compressed wheel of an axle to the other.
+    // Anti-roll bars move load from the more compressed wheel of an axle to the other; the front
+    // bar takes antiRollFrontShare of the total stiffness.
     for (size_t i = 0; i < n; ++i) {
         const int j = axleMate_[i];
         if (j < static_cast<int>(i)) continue;
-        const float transfer = (lastCompression_[i] - lastCompression_[j]) * antiRoll;
+        const float share = Clamp01(antiRollFrontShare);
+        const float bar = antiRoll * 2.f * (wheels[i].steer ? share : 1.f - share);
+        const float transfer = (lastCompression_[i] - lastCompression_[j]) * bar;
         if (wheelData_[i].grounded)
             wheelData_[i].downforce = std::max(0.f, wheelData_[i].downforce + transfer);
         if (wheelData_[j].grounded)
@@ -295,114 +366,199 @@ void VehicleController::FixedUpdate() {
         if (wheelData_[i].grounded)
             rb_->AddForceAtPosition(up * wheelData_[i].downforce, pos + rot * wheels[i].position);
 
-    // Engine and tyres.
-    const float drive = EngineForce(throttle, drivenSpeed, dt);
+    // Engine and gearbox: the torque at the driven wheels, all of them together.
+    const float wheelTorque = DriveTorque(throttle, drivenOmega, dt);
+    const float gearing = RatioOf(gear_) * finalDrive;
+    // While the wheels roll, the engine and the wheels spin up with the car and take their share
+    // of the drive.
+    float wheelInertiaSum = 0;
+    for (const WheelSettings& ws : wheels) wheelInertiaSum += wheelInertia / std::max(0.05f, ws.radius * ws.radius);
+    const float rotating =
+        engineInertia * gearing * gearing / std::max(0.0025f, drivenRadius_ * drivenRadius_) + wheelInertiaSum;
+    const float inertiaShare = mass / (mass + rotating);
     const float massShare = mass / static_cast<float>(std::max(1, grounded));
+    const float nominalLoad = mass * 9.81f / static_cast<float>(std::max<size_t>(1, n));
     const Vector3 com = rb_->worldCenterOfMass();
-    const float peak = std::max(0.5f, peakSlipAngle) * kDeg2Rad;
-    float stepDriveRoom = INFINITY;
+    const bool tcOn = tractionControlOn && tractionControl > 0;
+
+    // Pass 1: what each tyre can give, and the side force its slip angle asks for.
     for (size_t i = 0; i < n; ++i) {
         const WheelSettings& ws = wheels[i];
         WheelData& wd = wheelData_[i];
-        const float r = std::max(0.05f, ws.radius);
-        if (!wd.grounded) {
-            // Free wheels slow down; driven ones spin up under throttle.
-            wd.angularVelocity *= 0.98f;
-            if (ws.drive && drive != 0) wd.angularVelocity += Sign(drive) * 40.f * dt;
-            wd.spinAngle = Repeat(wd.spinAngle + wd.angularVelocity * dt * kRad2Deg, 360.f);
-            continue;
-        }
+        TyreScratch& s = scratch_[i];
+        if (!wd.grounded) continue;
         const Vector3 nrm = wd.contactNormal;
-        const Vector3 heading = ws.steer ? AngleAxis(steerAngle_, up) * fwd : fwd;
+        // The steering gives a little under the side force (bushes, column, tyre wall).
+        const float compliance = ws.steer ? steerCompliance * sideForce_[i] * 0.001f : 0.f;
+        const Vector3 heading = ws.steer ? AngleAxis(steerAngle_ - compliance, up) * fwd : fwd;
         Vector3 fwdG = heading - nrm * glm::dot(heading, nrm);
         const float fl = glm::length(fwdG);
-        fwdG = fl > 1e-4f ? fwdG / fl : fwd;
-        const Vector3 rightG = glm::cross(nrm, fwdG);
+        s.fwd = fl > 1e-4f ? fwdG / fl : fwd;
+        s.right = glm::cross(nrm, s.fwd);
         const Vector3 vp = rb_->GetPointVelocity(wd.contactPoint);
-        const float vLong = glm::dot(vp, fwdG);
-        const float vLat = glm::dot(vp, rightG);
+        s.vLong = glm::dot(vp, s.fwd);
+        s.vLat = glm::dot(vp, s.right);
         const float load = wd.downforce;
-        const float grip = tireFriction * (wd.groundMaterial ? wd.groundMaterial->grip : 1.f);
-        const float fMax = grip * load;
-        const float cancelLong = kCancelShare * massShare * std::fabs(vLong) / dt;
-
-        // Longitudinal demand: drive, then everything that resists rolling.
-        float fDrive = ws.drive && drivenGrounded > 0 ? drive / static_cast<float>(drivenGrounded) : 0.f;
-        // Engine braking resists the rolling like the brakes do (it never drives the car backwards).
-        float engineBrake = 0;
-        if (gear_ > 0 && fDrive < 0) {
-            engineBrake = -fDrive;
-            fDrive = 0;
+        // Load sensitivity: a tyre pressed harder grips a smaller share of its load.
+        const float sensitivity = Clamp(1.f - loadSensitivity * (load / nominalLoad - 1.f), 0.6f, 1.25f);
+        const float grip = tireFriction * (wd.groundMaterial ? wd.groundMaterial->grip : 1.f) * sensitivity;
+        s.maxLong = grip * load;
+        s.maxLat = grip * lateralGrip * load;
+        const float peak = std::max(0.5f, ws.steer ? frontPeakSlipAngle : rearPeakSlipAngle) * kDeg2Rad;
+        const float slipAngle = std::atan2(std::fabs(s.vLat), std::max(std::fabs(s.vLong), 2.f));
+        float curve = -Sign(s.vLat) * s.maxLat * LateralCurve(slipAngle / peak, lateralTailGrip);
+        // The side force builds up over the relaxation length as the tyre rolls.
+        if (relaxationLength > 0) {
+            const float k = Clamp01(std::max(std::fabs(s.vLong), 3.f) * dt / relaxationLength);
+            curve = sideForce_[i] + (curve - sideForce_[i]) * k;
         }
-        float brakeDemand = 0;
+        // Never more than what stops the side motion in a step (slow cars would shake).
+        const float cancelLat = -kCancelShare * massShare * s.vLat / dt;
+        s.fy = std::fabs(cancelLat) < std::fabs(curve) ? cancelLat : curve;
+        const float used = s.maxLat > 0 ? Clamp01(std::fabs(s.fy) / s.maxLat) : 1.f;
+        s.roomLong = s.maxLong * std::sqrt(std::max(0.f, 1.f - used * used));
+        s.cancelLong = kCancelShare * massShare * std::fabs(s.vLong) / dt;
+        // Brakes (the pedal split by the bias, the handbrake on its wheels) and rolling resistance.
+        s.brake = 0;
         if (brake > 0) {
-            const float share =
+            const float split =
                 steeredCount > 0 && otherCount > 0
                     ? (ws.steer ? frontBrakeBias / steeredCount : (1.f - frontBrakeBias) / otherCount)
                     : 1.f / static_cast<float>(n);
-            brakeDemand = brake * maxBrakeForce * share;
+            s.brake = brake * maxBrakeForce * split;
         }
-        const float handbrakeDemand =
-            ws.handbrake && handbrake > 0 ? handbrake * handbrakeForce / std::max(1, handbrakeCount) : 0.f;
-        const bool locked = handbrakeDemand > 0 && handbrakeDemand + brakeDemand >= fMax * 0.5f;
-        float fx, fy;
-        float slipLong = 0;
-        if (locked) {
-            // Sliding: friction against the motion, no drive, less side grip.
-            fx = -Sign(vLong) * std::min(fMax * slidingFriction, cancelLong);
-        } else {
-            const float surfaceRolling = wd.groundMaterial ? wd.groundMaterial->rollingResistance : 0.f;
-            const float resist = std::min(fMax, brakeDemand + handbrakeDemand + engineBrake) +
-                                 (rollingResistance + surfaceRolling) * load;
-            fx = fDrive - Sign(vLong) * std::min(resist, cancelLong);
-        }
-        // Side force: the slip curve, but never more than what stops the side motion.
-        const float slipAngle = std::atan2(std::fabs(vLat), std::max(std::fabs(vLong), 2.f));
-        const float curve = -Sign(vLat) * fMax * LateralCurve(slipAngle / peak);
-        const float cancelLat = -kCancelShare * massShare * vLat / dt;
-        fy = std::fabs(cancelLat) < std::fabs(curve) ? cancelLat : curve;
-        if (locked) fy *= handbrakeGrip;
-        // Traction control: the drive takes only the grip the side force leaves. Through an open
-        // differential every driven wheel pushes alike, with what the weakest one could take (as
-        // of the last step): an outer wheel pushing harder than the inner one would turn the car
-        // further into the bend and spin it.
-        if (!locked && fDrive != 0 && tractionControl > 0 && Sign(fx) == Sign(fDrive)) {
-            const float room = std::sqrt(std::max(0.f, fMax * fMax - fy * fy)) * tractionControl;
-            stepDriveRoom = std::min(stepDriveRoom, room);
-            const float limit = std::min(room, driveRoom_);
-            if (std::fabs(fx) > limit) fx = Sign(fx) * limit;
-        }
+        s.handbrake = ws.handbrake && handbrake > 0 ? handbrake * handbrakeForce / std::max(1, handbrakeCount) : 0.f;
+        const float surfaceRolling = wd.groundMaterial ? wd.groundMaterial->rollingResistance : 0.f;
+        s.rolling = (rollingResistance + surfaceRolling) * load;
+        s.drive = 0;
+    }
 
-        // Friction circle.
-        const float cap = locked ? fMax * slidingFriction : fMax;
-        const float demand = std::sqrt(fx * fx + fy * fy);
-        if (demand > cap && demand > 0) {
-            const float k = cap / demand;
-            if (!locked && fDrive != 0) {
-                // Wheel spin: the surplus drive turns into slip.
-                const float surplus = std::fabs(fx) - std::fabs(fx * k);
-                slipLong = Sign(fDrive) * std::min(15.f, surplus / std::max(cap, 1.f) * 6.f);
-            }
-            fx *= k;
-            fy *= k;
+    // Pass 2: the drive through the differential. Every driven wheel gets the same torque from an
+    // open differential, so none pushes harder than the one that slips first can; a limited-slip
+    // one lets the better-gripping wheel take up to limitedSlipBias times as much. Traction control
+    // holds every wheel below the grip it has left after cornering.
+    if (drivenGrounded > 0 && wheelTorque != 0) {
+        const float perWheel = wheelTorque / static_cast<float>(drivenGrounded);
+        const float bias = limitedSlip ? std::max(1.f, limitedSlipBias) : 1.f;
+        float weakest = INFINITY;  // the smallest force a driven wheel can react (rolling or slipping)
+        for (size_t i = 0; i < n; ++i) {
+            if (!wheels[i].drive || !wheelData_[i].grounded) continue;
+            const TyreScratch& s = scratch_[i];
+            const float reacts = wheelData_[i].spinning ? s.maxLong * slidingFriction : s.roomLong;
+            weakest = std::min(weakest, reacts);
         }
-        if (locked) {
+        for (size_t i = 0; i < n; ++i) {
+            if (!wheels[i].drive || !wheelData_[i].grounded) continue;
+            TyreScratch& s = scratch_[i];
+            const float r = std::max(0.05f, wheels[i].radius);
+            float f = perWheel / r;
+            const bool driving = (gear_ > 0 && wheelTorque > 0) || (gear_ < 0 && wheelTorque < 0);
+            if (driving) {
+                f *= inertiaShare;  // driving (not engine braking)
+                if (tcOn) {
+                    f = Sign(f) * std::min(std::fabs(f), std::min(weakest * bias, s.roomLong) * tractionControl);
+                } else {
+                    // The weakest wheel takes the full torque (and spins if it cannot carry it);
+                    // the others push only as hard as the differential lets them.
+                    const float reacts = wheelData_[i].spinning ? s.maxLong * slidingFriction : s.roomLong;
+                    if (reacts > weakest * 1.05f) f = Sign(f) * std::min(std::fabs(f), weakest * bias);
+                }
+                s.drive = f;
+            } else {
+                // Engine braking resists the rolling like the brakes do (it never drives the car
+                // backwards, and traction control leaves it alone).
+                s.rolling += std::fabs(f);
+            }
+        }
+    }
+
+    // Pass 3: each tyre's force, wheel spin and lock.
+    for (size_t i = 0; i < n; ++i) {
+        const WheelSettings& ws = wheels[i];
+        WheelData& wd = wheelData_[i];
+        TyreScratch& s = scratch_[i];
+        const float r = std::max(0.05f, ws.radius);
+        if (!wd.grounded) {
+            sideForce_[i] = 0;
+            // Free wheels slow down; driven ones spin up under throttle.
+            wd.angularVelocity *= 0.98f;
+            if (ws.drive && wheelTorque != 0) wd.angularVelocity += Sign(wheelTorque) * 40.f * dt;
+            wd.spinAngle = Repeat(wd.spinAngle + wd.angularVelocity * dt * kRad2Deg, 360.f);
+            wd.spinning = false;
+            continue;
+        }
+        const float brakeDemand = s.brake + s.handbrake;
+        // Lock: the brakes ask more than the tyre can take. ABS holds the pedal's share at the limit
+        // (the handbrake still locks); once locked a wheel stays so while the brakes beat the
+        // sliding friction.
+        const float lockAt = wd.locked ? s.maxLong * slidingFriction : s.roomLong;
+        const bool handbrakeLock = s.handbrake > 0 && brakeDemand >= s.maxLong * 0.5f;
+        const bool brakeLock = !antiLockBrakes && brakeDemand > lockAt && std::fabs(s.vLong) > 0.5f;
+        wd.locked = handbrakeLock || brakeLock;
+        float fx, fy = s.fy, slipLong = 0;
+        if (wd.locked) {
+            // Sliding: the friction works against the motion of the contact patch, so little is
+            // left to hold the car sideways.
+            const float slide = std::sqrt(s.vLong * s.vLong + s.vLat * s.vLat);
+            const float k = slide > 0.05f ? 1.f / slide : 0.f;
+            fx = -s.vLong * k * std::min(s.maxLong * slidingFriction, s.cancelLong);
+            const float sideSlide = -s.vLat * k * s.maxLat * slidingFriction;
+            fy = handbrakeLock && !brakeLock ? s.fy * handbrakeGrip : sideSlide;
+            if (std::fabs(fy) > std::fabs(s.fy)) fy = s.fy;
             wd.angularVelocity = 0;
-            slipLong = -vLong;
+            wd.spinning = false;
+            slipLong = -s.vLong;
         } else {
-            wd.angularVelocity = (vLong + slipLong) / r;
+            float brakeForce = std::min(brakeDemand, antiLockBrakes ? std::max(s.roomLong, 0.3f * s.maxLong) : s.maxLong);
+            const float resist = std::min(brakeForce + s.rolling, s.cancelLong);
+            const float spinCap = s.maxLong * slidingFriction;
+            bool spin = ws.drive && s.drive != 0 && !tcOn && (wd.spinning || std::fabs(s.drive) > s.roomLong);
+            if (spin) {
+                // Wheel spin: the tyre slides forwards on the ground with its sliding friction, the
+                // rest of the torque spins up the wheel and the engine.
+                const float inertia = wheelInertia + engineInertia * gearing * gearing / std::max(1, drivenGrounded);
+                const float torque = s.drive * r / std::max(0.05f, inertiaShare);
+                float omega = wd.spinning ? wd.angularVelocity : s.vLong / r;
+                const float slipSpeed = omega * r - s.vLong;
+                const float slideLen = std::max(2.f, std::sqrt(slipSpeed * slipSpeed + s.vLat * s.vLat));
+                const float fLong = spinCap * slipSpeed / slideLen;
+                omega += dt * (torque - fLong * r - Sign(omega) * brakeForce * r) / std::max(0.05f, inertia);
+                const float newSlip = omega * r - s.vLong;
+                if (newSlip * Sign(s.drive) < 0.3f && std::fabs(s.drive) <= s.roomLong) {
+                    spin = false;  // it has caught up with the ground: rolling again
+                } else {
+                    wd.angularVelocity = omega;
+                    fx = fLong - Sign(s.vLong) * std::min(s.rolling, s.cancelLong);
+                    fy = -spinCap * lateralGrip * s.vLat / slideLen;
+                    if (std::fabs(fy) > std::fabs(s.fy)) fy = s.fy;
+                    slipLong = newSlip;
+                }
+            }
+            wd.spinning = spin;
+            if (!spin) {
+                fx = s.drive - Sign(s.vLong) * resist;
+                // Friction ellipse: a tyre asked for more than it has gives its limit.
+                const float nx = s.maxLong > 0 ? fx / s.maxLong : 0.f;
+                const float ny = s.maxLat > 0 ? fy / s.maxLat : 0.f;
+                const float demand = std::sqrt(nx * nx + ny * ny);
+                if (demand > 1.f) {
+                    fx /= demand;
+                    fy /= demand;
+                }
+                wd.angularVelocity = s.vLong / r;
+            }
         }
         wd.spinAngle = Repeat(wd.spinAngle + wd.angularVelocity * dt * kRad2Deg, 360.f);
-        wd.velocity = Vector2(vLat, vLong);
-        wd.tireSlip = Vector2(vLat, slipLong);
-        wd.combinedTireSlip = std::sqrt(vLat * vLat + slipLong * slipLong);
+        wd.velocity = Vector2(s.vLat, s.vLong);
+        wd.tireSlip = Vector2(s.vLat, slipLong);
+        wd.combinedTireSlip = std::sqrt(s.vLat * s.vLat + slipLong * slipLong);
         wd.tireForce = computeExtendedTireData ? Vector2(fy, fx) : Vector2(0.f);
+        sideForce_[i] = fy;
 
-        const Vector3 force = fwdG * fx + rightG * fy;
+        const Vector3 force = s.fwd * fx + s.right * fy;
         const Vector3 at = wd.contactPoint + up * (forceHeight * glm::dot(com - wd.contactPoint, up));
         rb_->AddForceAtPosition(force, at);
     }
-    driveRoom_ = stepDriveRoom;
 
     // Air drag.
     const float sp = glm::length(v);
@@ -463,9 +619,15 @@ void VehicleController::ResetVehicle() {
         rb_->SetAngularVelocity(Vector3(0.f));
         rb_->WakeUp();
     }
-    for (WheelData& wd : wheelData_) wd.angularVelocity = 0;
+    for (WheelData& wd : wheelData_) {
+        wd.angularVelocity = 0;
+        wd.spinning = false;
+        wd.locked = false;
+    }
     std::fill(lastCompression_.begin(), lastCompression_.end(), 0.f);
+    std::fill(sideForce_.begin(), sideForce_.end(), 0.f);
     steerAngle_ = 0;
+    steerCommand_ = 0;
     speed_ = 0;
     gear_ = 1;
     shiftTimer_ = 0;
@@ -511,19 +673,34 @@ void VehicleController::Reflect(TypeBuilder<VehicleController>& t) {
         .Field("suspensionSpring", &VehicleController::suspensionSpring)
         .Field("suspensionDamper", &VehicleController::suspensionDamper)
         .Field("antiRoll", &VehicleController::antiRoll)
+        .Field("antiRollFrontShare", &VehicleController::antiRollFrontShare)
         .Field("tireFriction", &VehicleController::tireFriction)
         .Field("tractionControl", &VehicleController::tractionControl)
         .Field("slidingFriction", &VehicleController::slidingFriction)
-        .Field("peakSlipAngle", &VehicleController::peakSlipAngle)
+        .Field("lateralGrip", &VehicleController::lateralGrip)
+        .Field("frontPeakSlipAngle", &VehicleController::frontPeakSlipAngle)
+        .Field("rearPeakSlipAngle", &VehicleController::rearPeakSlipAngle)
+        .Field("lateralTailGrip", &VehicleController::lateralTailGrip)
+        .Field("loadSensitivity", &VehicleController::loadSensitivity)
+        .Field("relaxationLength", &VehicleController::relaxationLength)
+        .Field("steerCompliance", &VehicleController::steerCompliance)
+        .Field("tractionControlOn", &VehicleController::tractionControlOn)
+        .Field("antiLockBrakes", &VehicleController::antiLockBrakes)
+        .Field("limitedSlip", &VehicleController::limitedSlip)
+        .Field("limitedSlipBias", &VehicleController::limitedSlipBias)
         .Field("handbrakeGrip", &VehicleController::handbrakeGrip)
         .Field("rollingResistance", &VehicleController::rollingResistance)
         .Field("maxSteerAngle", &VehicleController::maxSteerAngle)
         .Field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle)
         .Field("highSpeedSteerSpeed", &VehicleController::highSpeedSteerSpeed)
         .Field("steerSpeed", &VehicleController::steerSpeed)
+        .Field("steerLag", &VehicleController::steerLag)
         .Field("enginePower", &VehicleController::enginePower)
         .Field("maxEngineTorque", &VehicleController::maxEngineTorque)
         .Field("engineBrakeTorque", &VehicleController::engineBrakeTorque)
+        .Field("torqueCurve", &VehicleController::torqueCurve)
+        .Field("engineInertia", &VehicleController::engineInertia)
+        .Field("wheelInertia", &VehicleController::wheelInertia)
         .Field("idleRpm", &VehicleController::idleRpm)
         .Field("maxRpm", &VehicleController::maxRpm)
         .Field("shiftUpRpm", &VehicleController::shiftUpRpm)
@@ -540,6 +717,8 @@ void VehicleController::Reflect(TypeBuilder<VehicleController>& t) {
         .Field("dragCoefficient", &VehicleController::dragCoefficient)
         .Field("forceHeight", &VehicleController::forceHeight)
         .Field("centerOfMass", &VehicleController::centerOfMass)
+        .Field("frontWeight", &VehicleController::frontWeight)
+        .Field("centerOfMassHeight", &VehicleController::centerOfMassHeight)
         .Field("groundLayers", &VehicleController::groundLayers)
         .Field("processContacts", &VehicleController::processContacts)
         .Field("computeExtendedTireData", &VehicleController::computeExtendedTireData)

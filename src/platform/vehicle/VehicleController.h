@@ -2,12 +2,22 @@
 // A drivable car on a Rigidbody with ray-cast wheels.
 //
 // Every physics step (FixedUpdate, before the world steps) each wheel casts one ray down its
-// suspension. A grounded wheel pushes the body up with a spring and damper and grips the ground
-// with a tyre model: the force each tyre asks for (drive, brakes, rolling resistance, cornering)
-// is limited by the friction circle of its load and the surface grip; what is left over becomes
-// wheel spin, wheel lock or side slip and is reported per wheel. The engine delivers torque through
-// an automatic gearbox; brakes hold the car at rest without creeping; the handbrake locks the rear
-// axle; steering has a speed-dependent limit; anti-roll bars couple the wheels of an axle.
+// suspension. A grounded wheel pushes the body up with a spring and damper (scaled to the wheel's
+// share of the weight, so the car sits level) and grips the ground with a tyre model:
+// - the side force follows a curve of the slip angle that peaks at the axle's peak slip angle and
+//   falls to a sliding tail; the peak is the tyre's friction times its load, a harder-pressed tyre
+//   gripping a smaller share (load sensitivity), times the surface grip;
+// - the tyre forces act at the ground, so braking, accelerating and cornering move the load between
+//   the wheels as the centre-of-mass height says; anti-roll bars share the roll stiffness between
+//   the axles (antiRollFrontShare), which sets how the car balances at the limit;
+// - drive and brakes use the grip cornering leaves (a friction ellipse). Asked for more, a wheel
+//   locks or spins and the tyre slides, with little side grip left. ABS and traction control, when
+//   on, hold the wheels at the limit instead;
+// - the engine has a torque curve, a power limit, engine braking and inertia; an automatic gearbox
+//   with per-car ratios; an open or limited-slip differential shares the torque between the driven
+//   wheels.
+// Brakes hold the car at rest without creeping; the handbrake locks the rear axle; steering has a
+// speed-dependent limit; soft surfaces add rolling resistance.
 //
 // Inputs are plain fields written by an input component or a computer driver. Nothing in the step
 // allocates.
@@ -51,6 +61,8 @@ struct WheelData {
     Vector2 velocity{0.f};       // contact patch velocity: x sideways, y forwards (m/s)
     Vector2 tireSlip{0.f};       // x side slip, y longitudinal slip (m/s; + spin, - lock)
     float combinedTireSlip = 0;  // length of tireSlip
+    bool spinning = false;       // a driven wheel turning faster than the ground goes
+    bool locked = false;         // a braked wheel standing still while the car moves
     Vector2 tireForce{0.f};      // x sideways, y forwards (N)
     Vector3 contactPoint{0.f};   // world
     Vector3 contactNormal{0.f, 1.f, 0.f};
@@ -85,20 +97,37 @@ class VehicleController : public Behaviour, public ContactListener {
     float suspensionDistance = 0.2f;   // travel, m
     float suspensionSpring = 35000;    // N/m
     float suspensionDamper = 3000;     // N s/m
-    float antiRoll = 12000;            // N/m of compression difference on an axle
-    float tireFriction = 1.0f;         // peak friction coefficient on grip-1 ground
+    float antiRoll = 12000;            // N/m of compression difference on an axle (the mean of both)
+    float antiRollFrontShare = 0.5f;   // share of the anti-roll stiffness on the front axle
+    float tireFriction = 1.0f;         // peak friction coefficient on grip-1 ground, along the tyre
+    float lateralGrip = 1.0f;          // peak side friction over the peak friction along the tyre
+    float frontPeakSlipAngle = 6;      // degrees of side slip at the peak side force, steered axle
+    float rearPeakSlipAngle = 5;       // ... the other axle
+    float lateralTailGrip = 0.75f;     // share of the peak side force left far past the peak
+    float loadSensitivity = 0.15f;     // friction lost per unit of load above the static load share
+    float relaxationLength = 0.5f;     // m a tyre rolls while its side force builds up
+    float steerCompliance = 0.25f;     // degrees a steered wheel gives per kN of its side force
+    bool tractionControlOn = true;     // off: the driven wheels spin when asked for too much
     float tractionControl = 0.95f;     // share of the grip left after cornering the drive may use; 0 = off
+    bool antiLockBrakes = true;        // off: the wheels lock when braked harder than they grip
     float slidingFriction = 0.85f;     // share of the peak that a sliding tyre keeps
-    float peakSlipAngle = 8;           // degrees of side slip at the peak
-    float handbrakeGrip = 0.5f;        // side grip of a locked rear tyre
+    float handbrakeGrip = 0.5f;        // side grip of a handbrake-locked rear tyre
+    bool limitedSlip = false;          // false: an open differential
+    float limitedSlipBias = 2.5f;      // how many times the weaker wheel's force the other may take
     float rollingResistance = 0.015f;  // share of the load
     float maxSteerAngle = 35;          // degrees, at rest
     float highSpeedSteerAngle = 8;     // degrees, at highSpeedSteerSpeed and above
     float highSpeedSteerSpeed = 35;    // m/s
     float steerSpeed = 180;            // degrees per second the wheels turn
+    float steerLag = 0.05f;            // s, how far the wheels lag the steering (column and rack)
     float enginePower = 100000;        // W at the crank
     float maxEngineTorque = 250;       // N m
-    float engineBrakeTorque = 70;      // N m the closed-throttle engine resists with at maxRpm
+    float engineBrakeTorque = 85;      // N m the closed-throttle engine resists with at maxRpm
+    // Torque over the rev range, shares of maxEngineTorque at even steps from idleRpm to maxRpm
+    // (empty: flat); enginePower caps it as well.
+    std::vector<float> torqueCurve{0.72f, 0.86f, 0.96f, 1.f, 0.98f, 0.9f, 0.78f};
+    float engineInertia = 0.2f;        // kg m², crank and flywheel
+    float wheelInertia = 1.1f;         // kg m² per wheel with its brake disc
     float idleRpm = 900;
     float maxRpm = 6500;
     float shiftUpRpm = 6000;
@@ -113,8 +142,10 @@ class VehicleController : public Behaviour, public ContactListener {
     float frontBrakeBias = 0.6f;    // share of the brake force on steered wheels
     float handbrakeForce = 9000;    // N, the handbrake wheels together
     float dragCoefficient = 0.70f;  // drag coefficient times frontal area, m²
-    float forceHeight = 0.4f;  // tyre forces act this share of the way from the ground to the centre of mass
+    float forceHeight = 0;  // tyre forces act this share of the way from the ground to the centre of mass
     Vector3 centerOfMass{0.f, 0.45f, 0.05f};  // car coordinates
+    float frontWeight = 0;         // share of the weight on the front axle; 0 = centerOfMass.z as it is
+    float centerOfMassHeight = 0;  // above the ground at rest, m; 0 = centerOfMass.y as it is
     int groundLayers = kAllLayers;
     bool processContacts = false;          // impact and drag reports
     bool computeExtendedTireData = false;  // slip vectors and forces per wheel
@@ -160,8 +191,24 @@ class VehicleController : public Behaviour, public ContactListener {
 
     static void Reflect(TypeBuilder<VehicleController>& t);
 
+    // The centre of mass the car uses (centerOfMass with frontWeight and centerOfMassHeight applied).
+    Vector3 EffectiveCenterOfMass() const;
+    // Full-throttle engine torque at `rpm` (N m).
+    float EngineTorqueAt(float rpm) const;
+
   private:
-    float EngineForce(float throttle, float drivenSpeed, float dt);
+    struct TyreScratch {
+        Vector3 fwd{0.f}, right{0.f};
+        float vLong = 0, vLat = 0;
+        float maxLong = 0, maxLat = 0;  // peak forces along and across
+        float fy = 0;                   // side force the slip angle asks for
+        float roomLong = 0;             // force along the tyre the side force leaves
+        float cancelLong = 0;           // what stops the rolling in one step
+        float brake = 0, handbrake = 0, rolling = 0, drive = 0;
+    };
+    void Setup();
+    float RatioOf(int gear) const;
+    float DriveTorque(float throttle, float drivenOmega, float dt);
     void RaiseImpact();
 
     Ref<Rigidbody> rb_;
@@ -171,11 +218,15 @@ class VehicleController : public Behaviour, public ContactListener {
     std::vector<int> axleMate_;           // the other wheel of the axle, or -1
     float speed_ = 0;
     float steerAngle_ = 0;
+    float steerCommand_ = 0;  // where the steering is; the wheels lag it
     int gear_ = 1;
     float engineRpm_ = 0;
     float shiftTimer_ = 0;
     float restTimer_ = 0;
-    float driveRoom_ = INFINITY;  // what the weakest driven wheel could take last step (N)
+    std::vector<TyreScratch> scratch_;
+    std::vector<float> springScale_;  // per wheel: its static load over the mean
+    std::vector<float> sideForce_;    // per wheel: last step's side force (N)
+    float drivenRadius_ = 0.32f;
     bool setupDone_ = false;
     // Contact reports gathered during a step.
     int impactCount_ = 0;

@@ -360,9 +360,9 @@ TEST_F(CarFixture, CoastingSlowsByEngineBrakingAndRollingResistanceAndStops) {
         float decelLo, decelHi;  // m/s², from 20 m/s over two seconds
     };
     const CoastCase cases[] = {
-        {"asphalt, in gear", -100.f, 70.f, 0.7f, 1.6f},
+        {"asphalt, in gear", -100.f, 85.f, 0.7f, 1.6f},
         {"asphalt, no engine braking", -100.f, 0.f, 0.2f, 0.5f},
-        {"grass, in gear", 300.f, 70.f, 1.2f, 2.5f},
+        {"grass, in gear", 300.f, 85.f, 1.2f, 2.5f},
     };
     for (const CoastCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,7 +380,7 @@ TEST_F(CarFixture, CoastingSlowsByEngineBrakingAndRollingResistanceAndStops) {
         EXPECT_LE(decel, c.decelHi);
     }
     // From walking pace it rolls to a stop and stays there.
-    vc->engineBrakeTorque = 70;
+    vc->engineBrakeTorque = 85;
     car->transform().SetPositionAndRotation({0, 0.07f, -100.f}, IdentityRotation());
     vc->ResetVehicle();
     Run(1);
@@ -392,4 +392,131 @@ TEST_F(CarFixture, CoastingSlowsByEngineBrakingAndRollingResistanceAndStops) {
     }
     EXPECT_GT(slowest, -0.05f);
     EXPECT_NEAR(vc->speed(), 0.f, 0.05f);
+}
+
+// With ABS and traction control on the tyres stay at their limit; switched off, hard braking locks
+// the wheels (and locked front wheels no longer steer the car) and full throttle spins the driven
+// ones.
+TEST_F(CarFixture, DriveAidsOffLetTheWheelsLockAndSpin) {
+    struct AidCase {
+        const char* name;
+        bool aidsOn;
+        bool braking;  // else full throttle from rest
+    };
+    const AidCase cases[] = {
+        {"braking, ABS on", true, true},
+        {"braking, ABS off", false, true},
+        {"launch, traction control on", true, false},
+        {"launch, traction control off", false, false},
+    };
+    float turnWithAbs = 0, turnLocked = 0;
+    for (const AidCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        car->transform().SetPositionAndRotation({0, 0.07f, -150.f}, IdentityRotation());
+        vc->ResetVehicle();
+        vc->antiLockBrakes = c.aidsOn;
+        vc->tractionControlOn = c.aidsOn;
+        vc->throttleInput = vc->brakeInput = vc->steerInput = 0;
+        Run(1);
+        auto* rb = car->GetComponent<Rigidbody>();
+        int locked = 0, spinning = 0;
+        if (c.braking) {
+            rb->SetVelocity(Vector3(0, 0, 20.f));
+            Run(0.1f);
+            vc->brakeInput = 1;
+            vc->steerInput = 0.5f;
+            const float heading = car->transform().eulerAngles().y;
+            for (int i = 0; i < 25; ++i) {
+                Run(0.02f);
+                for (const WheelData& w : vc->wheelData()) locked += w.locked ? 1 : 0;
+            }
+            const float turned = std::fabs(DeltaAngle(heading, car->transform().eulerAngles().y));
+            (c.aidsOn ? turnWithAbs : turnLocked) = turned;
+            if (c.aidsOn)
+                EXPECT_EQ(locked, 0);
+            else
+                EXPECT_GT(locked, 40) << "both front wheels locked for most of half a second";
+        } else {
+            // A sports car's engine: more than the rear tyres can put down in first gear.
+            vc->enginePower = 190000;
+            vc->maxEngineTorque = 420;
+            vc->throttleInput = 1;
+            for (int i = 0; i < 50; ++i) {
+                Run(0.02f);
+                for (const WheelData& w : vc->wheelData()) spinning += w.spinning ? 1 : 0;
+            }
+            const WheelData& rear = vc->wheelData()[2];
+            if (c.aidsOn) {
+                EXPECT_EQ(spinning, 0);
+                EXPECT_NEAR(rear.angularVelocity * 0.32f, vc->speed(), 0.5f);
+            } else {
+                EXPECT_GT(spinning, 50) << "both rear wheels spin for most of the second";
+                EXPECT_GT(rear.angularVelocity * 0.32f, vc->speed() + 1.f);
+            }
+        }
+        vc->throttleInput = vc->brakeInput = vc->steerInput = 0;
+    }
+    EXPECT_GT(turnWithAbs, 2.f * turnLocked) << "ABS keeps the car steering while it brakes";
+}
+
+// Where the centre of mass sits decides the load on each axle at rest, and its height how much
+// load moves forward under braking (weight times deceleration times height over wheelbase).
+TEST_F(CarFixture, LoadFollowsTheWeightSplitAndTheCentreOfMassHeight) {
+    struct LoadCase {
+        float frontWeight, height;
+    };
+    const LoadCase cases[] = {{0.5f, 0.45f}, {0.61f, 0.55f}, {0.56f, 0.72f}};
+    const float wheelBase = VehicleSpec{}.wheelBase;
+    float x = -150;
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.frontWeight);
+        GameObject* other = BuildVehicle(engine, VehicleSpec{}, "Loaded", {x += 60, 0.05f, -150.f});
+        auto* o = other->GetComponent<VehicleController>();
+        o->frontWeight = c.frontWeight;
+        o->centerOfMassHeight = c.height;
+        Run(2);
+        auto frontShare = [&] {
+            const auto& w = o->wheelData();
+            const float front = w[0].downforce + w[1].downforce;
+            return front / (front + w[2].downforce + w[3].downforce);
+        };
+        EXPECT_NEAR(frontShare(), c.frontWeight, 0.02f);
+        EXPECT_GT(other->transform().up().y, 0.9999f) << "it sits level on its springs";
+        other->GetComponent<Rigidbody>()->SetVelocity(Vector3(0, 0, 20.f));
+        Run(0.1f);
+        o->brakeInput = 1;
+        const float v0 = o->speed();
+        Run(0.6f);
+        const float decel = (v0 - o->speed()) / 0.6f;
+        Run(0.1f);  // half-way through the stop the pitch has settled
+        const float transferred = frontShare() - c.frontWeight;
+        EXPECT_NEAR(transferred, decel * c.height / (9.81f * wheelBase), 0.04f);
+        engine.DestroyImmediate(other);
+    }
+}
+
+// With one side on ice and no traction control, an open differential drives both wheels only as
+// hard as the one on ice can; a limited-slip one lets the wheel on asphalt push.
+TEST_F(CarFixture, ALimitedSlipDifferentialDrivesOffASplitSurface) {
+    PhysicMaterial ice = PhysicMaterial::Asphalt();
+    ice.name = "Ice";
+    ice.grip = 0.1f;
+    Ground("Ice", {-50.f, -0.49f, 300.f}, {100, 1, 200}, ice);
+    Ground("Dry", {50.f, -0.49f, 300.f}, {100, 1, 200}, PhysicMaterial::Asphalt());
+    float speedOpen = 0, speedLocked = 0;
+    for (bool lsd : {false, true}) {
+        SCOPED_TRACE(lsd ? "limited slip" : "open");
+        car->transform().SetPositionAndRotation({0, 0.08f, 250.f}, IdentityRotation());
+        vc->ResetVehicle();
+        vc->limitedSlip = lsd;
+        vc->tractionControlOn = false;
+        vc->throttleInput = 0;
+        Run(1);
+        vc->throttleInput = 1;
+        Run(2);
+        (lsd ? speedLocked : speedOpen) = vc->speed();
+        vc->throttleInput = 0;
+    }
+    EXPECT_LT(speedOpen, 3.f);
+    EXPECT_GT(speedLocked, speedOpen * 1.4f);
 }
