@@ -309,6 +309,39 @@ TEST_F(TestTrackTest, ACarDrivenIntoThePoolIsSwampedAndSinksAndTheDrivingControl
     for (auto& [go, was] : controls) EXPECT_EQ(go->activeSelf(), was) << go->name() << " back as it was";
 }
 
+TEST_F(TestTrackTest, ARestartedCarIsNotPutOnTopOfOrJustAheadOfAComputerCar) {
+    controller->computerCars = 2;
+    Frames(2);
+    ASSERT_EQ(controller->computerCarsSpawned().size(), 2u);
+    const Vector3 spawn = controller->playerSpawn->position();
+    const Vector3 ahead = controller->playerSpawn->forward();
+    const struct {
+        const char* what;
+        Vector3 first, second;  // where the two computer cars are at the restart
+    } cases[] = {
+        {"one on the spot", spawn, spawn + Vector3(-60, 0, 0)},
+        {"one close behind it", spawn - ahead * 15.f, spawn + Vector3(-60, 0, 0)},
+        {"one on it and one where the next place would be", spawn, spawn + ahead * 12.f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& ais = controller->computerCarsSpawned();
+        ais[0]->transform().SetPositionAndRotation(c.first + Vector3(0, 0.1f, 0), LookRotation(ahead));
+        ais[1]->transform().SetPositionAndRotation(c.second + Vector3(0, 0.1f, 0), LookRotation(ahead));
+        engine.FindWithTag("MAIN")->SendMessage("OnBtnRestart");
+        const Vector3 p = controller->playerCar()->transform().position();
+        for (auto& ai : ais) {
+            const Vector3 d = ai->transform().position() - p;
+            EXPECT_GT(glm::length(d), 7.f) << "not on top of " << ai->name();
+            const float along = glm::dot(d, ahead);
+            EXPECT_FALSE(along < 0.f && along > -35.f && glm::length(d - ahead * along) < 4.f)
+                << ai->name() << " would run into it from behind";
+        }
+        EXPECT_LT(std::fabs(glm::dot(p - spawn, glm::cross(ahead, Vector3(0, 1, 0)))), 0.5f) << "still on the line";
+        Frames(2);
+    }
+}
+
 TEST_F(TestTrackTest, SixComputerDriversLapPastAStandingCarOnTheRacingLineWithoutTouchingIt) {
     controller->computerCars = 6;
     Frames(2);
