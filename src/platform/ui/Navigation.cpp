@@ -78,14 +78,6 @@ GameObject* UiSystem::NavigationNeighbour(const std::vector<NavTarget>& targets,
 }
 
 void UiSystem::Navigate(const input::Input& in, bool editing) {
-    if (editing) return;  // a text field being typed in keeps the keys
-    const std::vector<NavTarget> targets = NavigationTargets();
-    GameObject* focus = focus_.get();
-    if (focus) {
-        bool still = false;
-        for (const NavTarget& t : targets) still |= t.go.get() == focus;
-        if (!still) focus_.reset(), focus = nullptr;
-    }
     // A direction from the arrows, the d-pad, or the left stick as it leaves the middle.
     Vector2 dir(0.f);
     if (in.GetKeyDown(Key::UpArrow) || in.GetButtonDown(GamepadButton::DPadUp)) dir = {0, 1};
@@ -98,24 +90,34 @@ void UiSystem::Navigate(const input::Input& in, bool editing) {
         dir = std::fabs(stick.x) > std::fabs(stick.y) ? Vector2(stick.x > 0 ? 1.f : -1.f, 0.f)
                                                       : Vector2(0.f, stick.y > 0 ? 1.f : -1.f);
     stickWasOut_ = stickOut;
-    if (dir != Vector2(0.f) && !targets.empty()) {
-        focus_ = NavigationNeighbour(targets, focus, dir);
-        focusVisible_ = focus_.get() != nullptr;
-        return;
-    }
     const bool press = in.GetKeyDown(Key::Return) || in.GetButtonDown(GamepadButton::South);
-    if (press && focus && focusVisible_) {
-        PressFromKeys(*focus);
+    const bool back = in.backPressed() || in.GetButtonDown(GamepadButton::East);
+    // The controls are looked up only on a navigation key, not every frame.
+    if (editing || (dir == Vector2(0.f) && !press && !back)) return;  // a field being typed in keeps the keys
+    const std::vector<NavTarget> targets = NavigationTargets();
+    GameObject* focus = focus_.get();
+    if (focus) {
+        bool still = false;
+        for (const NavTarget& t : targets) still |= t.go.get() == focus;
+        if (!still) focus_.reset(), focus = nullptr;
+    }
+    if (dir != Vector2(0.f)) {
+        if (!targets.empty()) {
+            focus_ = NavigationNeighbour(targets, focus, dir);
+            focusVisible_ = focus_.get() != nullptr;
+        }
         return;
     }
-    if (in.backPressed() || in.GetButtonDown(GamepadButton::East)) {
-        // The back button of the top-most screen that keeps navigation.
-        GameObject* back = nullptr;
-        int order = std::numeric_limits<int>::min();
-        for (const NavTarget& t : targets)
-            if (t.go->GetComponent<BackButton>() && t.sortingOrder >= order) back = t.go.get(), order = t.sortingOrder;
-        if (back) PressFromKeys(*back);
+    if (press) {
+        if (focus && focusVisible_) PressFromKeys(*focus);
+        return;
     }
+    // Back: the back button of the top-most screen that keeps navigation.
+    GameObject* backButton = nullptr;
+    int order = std::numeric_limits<int>::min();
+    for (const NavTarget& t : targets)
+        if (t.go->GetComponent<BackButton>() && t.sortingOrder >= order) backButton = t.go.get(), order = t.sortingOrder;
+    if (backButton) PressFromKeys(*backButton);
 }
 
 void UiSystem::PressFromKeys(GameObject& go) {
