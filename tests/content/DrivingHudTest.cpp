@@ -213,4 +213,25 @@ TEST_F(HudTest, TheFrameRateCounterTogglesWithF3AndStaysOverEveryScene) {
     EXPECT_FALSE(counter->text()->gameObject().activeInHierarchy());
 }
 
+TEST_F(HudTest, TheArrowsDriveButReturnPressesTheRestartPrompt) {
+    LoadTrack();
+    GameObject* car = controller->playerCar();
+    ASSERT_NE(car, nullptr);
+    auto* ui = engine.GetSubsystem<ui::UiSystem>();
+    Tap(Key::UpArrow);
+    EXPECT_EQ(ui->navigationFocus(), nullptr) << "the driving screen keeps the arrows";
+    // The prompt as the water shows it: Return presses it (its default button).
+    GameObject* screen = engine.Find("RestartScreen");
+    ASSERT_NE(screen, nullptr);
+    Transform* restartAt = screen->transform().Find("Restart");
+    ASSERT_NE(restartAt, nullptr);
+    GameObject* restart = &restartAt->gameObject();
+    restart->SetActive(true);
+    Frames(1);
+    Ref<GameObject> old(car);
+    Tap(Key::Return);
+    EXPECT_FALSE(old) << "the swamped car is gone";
+    EXPECT_NE(controller->playerCar(), nullptr) << "a fresh car at the start";
+}
+
 }  // namespace

@@ -1,11 +1,13 @@
 // Menu navigation with the keyboard and a gamepad: part of the UI system's input step.
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "platform/core/GameObject.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/BackButton.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DefaultButton.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -108,16 +110,23 @@ void UiSystem::Navigate(const input::Input& in, bool editing) {
         }
         return;
     }
+    // The marked button of the top-most screen that keeps navigation.
+    auto marked = [&](auto* marker) -> GameObject* {
+        using Marker = std::remove_pointer_t<decltype(marker)>;
+        GameObject* found = nullptr;
+        int order = std::numeric_limits<int>::min();
+        for (const NavTarget& t : targets)
+            if (t.go->GetComponent<Marker>() && t.sortingOrder >= order) found = t.go.get(), order = t.sortingOrder;
+        return found;
+    };
     if (press) {
-        if (focus && focusVisible_) PressFromKeys(*focus);
+        if (focus && focusVisible_)
+            PressFromKeys(*focus);
+        else if (GameObject* d = marked(static_cast<DefaultButton*>(nullptr)))
+            PressFromKeys(*d);
         return;
     }
-    // Back: the back button of the top-most screen that keeps navigation.
-    GameObject* backButton = nullptr;
-    int order = std::numeric_limits<int>::min();
-    for (const NavTarget& t : targets)
-        if (t.go->GetComponent<BackButton>() && t.sortingOrder >= order) backButton = t.go.get(), order = t.sortingOrder;
-    if (backButton) PressFromKeys(*backButton);
+    if (GameObject* b = marked(static_cast<BackButton*>(nullptr))) PressFromKeys(*b);
 }
 
 void UiSystem::PressFromKeys(GameObject& go) {

@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/DefaultButton.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/FrameRateCounter.h"
 #include "platform/ui/Image.h"
@@ -31,6 +32,7 @@ void RegisterUiTypes() {
     RegisterType<EventTrigger>("EventTrigger");
     RegisterType<FrameRateCounter>("FrameRateCounter");
     RegisterType<BackButton>("BackButton");
+    RegisterType<DefaultButton>("DefaultButton");
 }
 
 }  // namespace engine::ui

@@ -12,8 +12,9 @@
 // Navigation (after the pointers): on every canvas that keeps `navigation` on, the arrows, the d-pad
 // or the left stick move a visible focus frame to the nearest interactable control in that
 // direction (the first press focuses the top-left one), Return or the gamepad's South button presses
-// the focused control, and Escape (the Back key) or East presses the screen's BackButton. A text
-// field being typed in keeps the keys; driving screens turn `navigation` off on their canvas.
+// the focused control (with no focus showing, the screen's DefaultButton if it has one), and Escape
+// (the Back key) or East presses the screen's BackButton. A text field being typed in keeps the keys; driving
+// screens turn `navigation` off on their canvas.
 //
 // Drawing (OnRender, before the renderer): root canvases by sorting order, each tree depth-first,
 // children over their parent, later siblings over earlier ones; alpha groups multiply in.

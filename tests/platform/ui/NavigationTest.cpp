@@ -5,6 +5,7 @@
 
 #include "platform/ui/BackButton.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DefaultButton.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 
@@ -102,11 +103,16 @@ TEST_F(NavigationTest, ArrowsPadAndStickMoveTheFocusToTheNearestControlInThatDir
     Key(K::Escape);
     Pad(P::East);
     EXPECT_EQ(pressed, (std::vector<std::string>{"Showcase", "Showcase", "Back", "Back"}));
-    // A click hides the frame (the pointer took over) and Return no longer presses.
+    // A click hides the frame (the pointer took over) and Return no longer presses it; it presses the
+    // screen's default button, once there is one.
     Click(Screen({600, 300}));
     EXPECT_FALSE(ui->navigationFocusVisible());
     Key(K::Return);
     EXPECT_EQ(pressed.size(), 4u);
+    engine.Find("Drive")->AddComponent<DefaultButton>();
+    Key(K::Return);
+    EXPECT_EQ(pressed.back(), "Drive");
+    EXPECT_FALSE(ui->navigationFocusVisible());
 }
 
 TEST_F(NavigationTest, ADrivingScreenKeepsItsKeysAndATextFieldKeepsThemWhileTyping) {
