@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <charconv>
 #include <cmath>
 
@@ -33,7 +34,8 @@ bool ParseNumber(std::string_view s, double& out) {
 
 bool ParseFloat(std::string_view s, float& out) {
     double d = 0;
-    if (!ParseNumber(s, d)) return false;
+    // A number beyond float's range would turn into infinity (and the conversion is undefined).
+    if (!ParseNumber(s, d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
     out = static_cast<float>(d);
     return true;
 }

@@ -132,6 +132,9 @@ TEST(InputScript, MalformedLinesAreLoggedAndSkipped) {
         "-2 quit",
         "f 1 quit",
         "1 pointer down nan 3",
+        "1 pointer down 1e39 3",  // beyond float: would have become infinity
+        "1 tilt 0 0 -1e39",
+        "1 pad axis LeftX 1e300",
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);
