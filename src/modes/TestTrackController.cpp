@@ -52,9 +52,13 @@ void TestTrackController::Reflect(engine::TypeBuilder<TestTrackController>& t) {
         .Field("sirenButton", &TestTrackController::sirenButton)
         .Field("carName", &TestTrackController::carName)
         .Field("computerCars", &TestTrackController::computerCars)
+        .Range(0, 64)
         .Field("computerCarSpacing", &TestTrackController::computerCarSpacing)
+        .Range(1, 500)
         .Field("playerLayer", &TestTrackController::playerLayer)
+        .Range(0, 31)
         .Field("computerLayer", &TestTrackController::computerLayer)
+        .Range(0, 31)
         .Field("backScene", &TestTrackController::backScene)
         .Field("resetCarDelaySeconds", &TestTrackController::resetCarDelaySeconds);
 }

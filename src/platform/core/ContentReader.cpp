@@ -56,7 +56,7 @@ bool ParseContent(std::string_view text, Json& out, std::string& problem) {
     Json doc;
     try {
         doc = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // parse errors, and numbers too large for a double
         // "[json.exception.parse_error.101] parse error at line 1, column 3: ..." without the tag.
         std::string what = e.what();
         if (const size_t tag = what.find("] "); what.rfind("[json.", 0) == 0 && tag != std::string::npos)

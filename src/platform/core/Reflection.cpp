@@ -88,6 +88,24 @@ TypeInfo& TypeRegistry::Add(const std::string& name, std::type_index type) {
     return *raw;
 }
 
+namespace {
+
+// Every number in `j` (itself, or in a flat array) lies in [lo, hi].
+bool WithinRange(const Json& j, double lo, double hi) {
+    if (j.is_number()) {
+        const double d = j.get<double>();
+        return d >= lo && d <= hi;
+    }
+    if (j.is_array()) {
+        for (const Json& e : j)
+            if (e.is_number() && !(e.get<double>() >= lo && e.get<double>() <= hi)) return false;
+        return true;
+    }
+    return true;  // not a number: the field's own reader says what it expected
+}
+
+}  // namespace
+
 void ApplyFields(Component& c, const TypeInfo& type, const Json& fields, const ObjectMap& map,
                  const std::string& where, bool nested) {
     ApplyFields(c, type, fields, map, [&where] { return where; }, nested);
@@ -107,6 +125,12 @@ void ApplyFields(Component& c, const TypeInfo& type, const Json& fields, const O
         const FieldInfo* f = type.FindField(key);
         if (!f) {
             Log::Warning(where() + ": " + type.name + " has no setting '" + key + "'");
+            continue;
+        }
+        if (f->ranged && !WithinRange(it.value(), f->lo, f->hi)) {
+            Log::Error(where() + ": bad value for " + type.name + "." + key + ": expected " +
+                       (it.value().is_array() ? "numbers" : "a number") + " from " + DescribeJson(Json(f->lo)) +
+                       " to " + DescribeJson(Json(f->hi)) + ", found " + DescribeJson(it.value()));
             continue;
         }
         bool ok = false;

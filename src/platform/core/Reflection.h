@@ -273,6 +273,9 @@ std::string FieldExpectation() {
 struct FieldInfo {
     std::string name;
     std::string expected;
+    // Numbers a file may give (each number, for a vector or an array); none: the type's own range.
+    bool ranged = false;
+    double lo = 0, hi = 0;
     std::function<Json(const Component&)> toJson;
     std::function<bool(Component&, const Json&, const ObjectMap&)> fromJson;
     std::function<void(const Component&, Component&, const ObjectMap&)> copy;
@@ -333,6 +336,18 @@ public:
             set(static_cast<T&>(dst), v);
         };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // Limits the field added last to numbers from `lo` to `hi` (every number of a vector or array):
+    // a count or size outside is refused like a value of the wrong kind.
+    TypeBuilder& Range(double lo, double hi) {
+        if (!info_.fields.empty()) {
+            FieldInfo& f = info_.fields.back();
+            f.ranged = true;
+            f.lo = lo;
+            f.hi = hi;
+        }
         return *this;
     }
 

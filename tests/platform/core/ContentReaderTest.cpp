@@ -22,8 +22,11 @@ struct Gauge : Behaviour {
     int count = 0;
     float speed = 1.f;
     std::string label;
+    int cars = 0;                // a count with a range of its own
+    Vector3 offset{0.f};
     static void Reflect(TypeBuilder<Gauge>& t) {
         t.Field("count", &Gauge::count).Field("speed", &Gauge::speed).Field("label", &Gauge::label);
+        t.Field("cars", &Gauge::cars).Range(0, 64).Field("offset", &Gauge::offset).Range(-100, 100);
     }
 };
 
@@ -94,6 +97,9 @@ TEST_F(ContentTest, EachBadValueIsNamedByFileAndPathAndTheRestOfTheSceneLoads) {
         {"", comp + R"("count": 1e30}]})", "bad value for ContentGauge.count: expected a whole number"},
         {"", comp + R"("count": 2.5}]})", "bad value for ContentGauge.count: expected a whole number"},
         {"", comp + R"("speed": 1e300}]})", "bad value for ContentGauge.speed: expected a number, found 1e+300"},
+        {"", comp + R"("cars": 1e9}]})", "bad value for ContentGauge.cars: expected a number from 0 to 64, found 1000000000"},
+        {"", comp + R"("cars": -1}]})", "bad value for ContentGauge.cars: expected a number from 0 to 64, found -1"},
+        {"", comp + R"("offset": [0, 500, 0]}]})", "bad value for ContentGauge.offset: expected numbers from -100 to 100"},
         {"", comp + R"("label": )" + Nest("[", "", "]", 100) + "}]}", "bad value for ContentGauge.label: expected a string, found an array of 1"},
         {"", R"({"template": 5})", "objects[0].template: expected a string, found 5"},
         {"", R"({"template": "Cars/Missing"})", "objects[0].template: no template \"Cars/Missing\"; object skipped"},
@@ -122,7 +128,7 @@ TEST_F(ContentTest, EachBadValueIsNamedByFileAndPathAndTheRestOfTheSceneLoads) {
 
 TEST_F(ContentTest, ABadSettingKeepsItsDefaultAndTheComponentKeepsTheGoodOnes) {
     Write("assets/scenes/S.json", R"({"objects": [{"name": "A", "layer": "high", "position": [1, 2, 3],
-        "components": [{"type": "ContentGauge", "count": 1e30, "speed": 4, "label": "ok"}]}]})");
+        "components": [{"type": "ContentGauge", "count": 1e30, "speed": 4, "label": "ok", "cars": 65, "offset": [1, 2, 3]}]}]})");
     Engine engine({(dir / "assets").string()});
     engine.scenes().AddExtraScene({"S", "scenes/S.json"});
     ScopedLogCapture log;
@@ -136,6 +142,8 @@ TEST_F(ContentTest, ABadSettingKeepsItsDefaultAndTheComponentKeepsTheGoodOnes) {
     EXPECT_EQ(g->count, 0);
     EXPECT_FLOAT_EQ(g->speed, 4.f);
     EXPECT_EQ(g->label, "ok");
+    EXPECT_EQ(g->cars, 0);
+    EXPECT_EQ(g->offset, Vector3(1, 2, 3));
 }
 
 TEST_F(ContentTest, NestingIsLimitedBeforeParsingAndBuilding) {
@@ -273,6 +281,7 @@ TEST_F(ContentTest, BrokenTemplateFilesAreLeftOutOfTheirFolder) {
     Write("assets/Resources/Cars/Text.json", "{ not json");
     Write("assets/Resources/Cars/Deep.json", Nest("{\"a\":", "1", "}", 500));
     Write("assets/Resources/Cars/Array.json", "[1, 2]");
+    Write("assets/Resources/Cars/Huge.json", R"({"mass": 1e999})");
     Write("assets/Resources/Cars/Factory.json", R"({"factory": 12})");
     Write("assets/Resources/Cars/NoFactory.json", R"({"factory": "spaceship"})");
     Write("assets/Resources/Cars/Throws.json", R"({"factory": "throws"})");
@@ -294,6 +303,7 @@ TEST_F(ContentTest, BrokenTemplateFilesAreLeftOutOfTheirFolder) {
     for (const char* m : {"Resources/Cars/Text.json: not valid JSON: parse error at line 1, column 4",
                           "Resources/Cars/Deep.json: nested deeper than 128 levels",
                           "Resources/Cars/Array.json: expected an object, found an array of 2",
+                          "Resources/Cars/Huge.json: not valid JSON: number overflow parsing '1e999'",
                           "Resources/Cars/Factory.json: factory: expected a string, found 12",
                           "Resources/Cars/NoFactory.json: factory: no factory 'spaceship'; template skipped",
                           "Resources/Cars/Throws.json: factory 'throws' failed: ",
