@@ -3,7 +3,9 @@
 //   handling              the reference car built in code (1,400 kg, 100 kW, rear-wheel drive):
 //                         one "name: value" line per figure
 //   handling --all-cars   every car template (assets/Resources/Cars/*.json), built the way the game
-//                         builds it: one "car=NAME key=value ..." line per car
+//                         builds it: one "car=NAME key=value ..." line per car (--car NAME: one)
+//   handling --provoke    every car template floored in a 50 km/h turn, traction control on and
+//                         off; and whether it rolls over, creeps at rest or resets upright
 //
 // A figure that cannot be measured (the car never reaches the speed, leaves the circle at once, ...)
 // prints "failed" and the program exits with status 1.
@@ -393,6 +395,41 @@ float AiLapTime() {
     return lapTime;
 }
 
+// Provoked at the limit: from 50 km/h in a steady turn, full throttle with the steering held for
+// two seconds. Prints the largest body slip angle (the tail stepping out) and how much the turn
+// opened up (radius at the end over the radius before: above 1 the nose runs wide).
+void Provoke(const std::string& name) {
+    for (bool tc : {true, false}) {
+        Scene s(CarChoice{name}, {0, 0.06f, 0}, IdentityRotation(), PhysicMaterial::Asphalt(), {0, -0.5f, 0},
+                {400, 1, 400});
+        if (!s.ok()) return;
+        s.vc->tractionControlOn = tc;
+        s.Run(1.0f);
+        CircleDriver d(s, 30.f);
+        float target = 6.f;
+        for (int i = 0; i < 1000; ++i) {
+            target = std::min(50.f * kKmh, target + 2.f * kDt);
+            d.Step(target);
+        }
+        const float radiusBefore = s.Speed() / std::max(0.01f, d.yawRate);
+        float worstSlip = 0, yaw = d.yawRate;
+        for (int i = 0; i < 100; ++i) {
+            s.vc->throttleInput = 1;
+            s.vc->steerInput = d.steer;
+            s.engine->Step(kDt);
+            const Vector3 local = s.car->transform().InverseTransformDirection(s.rb->velocity());
+            worstSlip = std::max(worstSlip, std::fabs(std::atan2(local.x, std::max(0.5f, local.z))) * kRad2Deg);
+            const float h = s.Heading();
+            yaw = DeltaAngle(d.lastHeading * kRad2Deg, h * kRad2Deg) * kDeg2Rad / kDt;
+            d.lastHeading = h;
+        }
+        const float radiusAfter = s.Speed() / std::max(0.01f, std::fabs(yaw));
+        std::printf("car=%s traction_control=%s max_body_slip_deg=%.1f radius_growth=%.2f spun=%s\n", name.c_str(),
+                    tc ? "on" : "off", static_cast<double>(worstSlip), static_cast<double>(radiusAfter / radiusBefore),
+                    worstSlip > 30.f ? "yes" : "no");
+    }
+}
+
 bool failedAny = false;
 
 std::string Show(const Figure& f, const char* format) {
@@ -469,8 +506,19 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--car") == 0 && i + 1 < argc) {
             all = true;
             only = argv[++i];
+        } else if (std::strcmp(argv[i], "--provoke") == 0) {
+            Prefs::SetCurrent(PrefsStore::Open(":memory:"));
+            game::RegisterGameTypes();
+            for (const std::string& name : CarTemplates()) {
+                Provoke(name);
+                std::printf("car=%s rolls_over_full_lock_60kmh=%s creep_at_rest_60s_m=%.5f reset_upright=%s\n", name.c_str(),
+                            RollsOverFullLock(CarChoice{name}) ? "yes" : "no",
+                            static_cast<double>(CreepAtRest(CarChoice{name})), ResetUpright(CarChoice{name}) ? "yes" : "no");
+            }
+            Prefs::SetCurrent(nullptr);
+            return 0;
         } else {
-            std::fprintf(stderr, "usage: handling [--all-cars | --car NAME]\n");
+            std::fprintf(stderr, "usage: handling [--all-cars | --car NAME | --provoke]\n");
             return 2;
         }
     }
