@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/AdsManager.h"
 #include "app/Constants.h"
 #include "input/VehicleStandardInput.h"
 #include "modes/GasStationPlace.h"
@@ -12,11 +13,6 @@
 #include "platform/core/Prefs.h"
 
 using engine::Vector3;
-
-Gasoline::RewardedAdvert& Gasoline::ShowAdsReward() {
-    static RewardedAdvert advert;
-    return advert;
-}
 
 void Gasoline::Awake() {
     gasoline = engine::Prefs::GetFloat(GASOLINE_PREF, gasoline);
@@ -154,13 +150,10 @@ void Gasoline::SetRefueling(bool on, GasStationPlace* place) {
 }
 
 void Gasoline::OnBtnRefuel() {
-    RewardedAdvert& advert = ShowAdsReward();
-    if (!advert) {
-        engine::Log::Info("Gasoline: no advert service; the refuel button does nothing");
-        return;
-    }
+    AdsManager* ads = AdsManager::Instance();
+    if (!ads) return;
     engine::Ref<Gasoline> self(this);
-    advert([self] {
+    ads->ShowAdsReward([self] {
         if (Gasoline* g = self.get()) g->FuelReward();
     });
 }
