@@ -110,7 +110,7 @@ const std::vector<Flag>& Flags() {
         {"--screenshot", "PATH", "write the last frame to a PNG file", Text(&Options::screenshot)},
         {"--width", "W", "window or off-screen width (default 1280)", Integer(&Options::width, 16, 16384)},
         {"--height", "H", "window or off-screen height (default 720)", Integer(&Options::height, 16, 16384)},
-        {"--server", "HOST:PORT", "room server for online play (not available yet)",
+        {"--server", "HOST:PORT", "room server for online play (default: one inside the game)",
          [](Options& o, const std::string& v) -> std::string {
              if (!ValidServer(v)) return "must be HOST:PORT with a port from 1 to 65535";
              o.server = v;
@@ -194,7 +194,6 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Options& o) {
         if (!problem.empty()) return fail(a + " " + problem + ", not '" + value + "'");
     }
     // Parsed for the day they work; until then, say so rather than run without them.
-    if (!o.server.empty()) return fail("--server is not available yet");
     if (o.autoplay) return fail("--autoplay is not available yet");
     r.run = true;
     return r;

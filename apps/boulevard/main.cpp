@@ -12,6 +12,7 @@
 
 #include "CommandLine.h"
 #include "content/GameSetup.h"
+#include "multiplayer/MultiplayerService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ObjectFile.h"
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
     services.loadDelay = opt.adsLoadDelay;
     services.failure = opt.adsFail;
     game::InstallServices(engine, services);
+    MultiplayerService::Install(engine, opt.server);
     if (!engine.scenes().LoadSceneNow(opt.scene)) return 1;
     engine::Log::Info("Boulevard " BOULEVARD_VERSION " started in scene " + engine.scenes().activeScene().name);
 

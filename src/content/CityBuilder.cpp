@@ -20,7 +20,6 @@
 #include "modes/TrafficSirenYield.h"
 #include "modes/TrafficWheel.h"
 #include "modes/svetofor.h"
-#include "platform/core/ContentReader.h"
 #include "platform/core/Log.h"
 #include "platform/paths/SplineMove.h"
 #include "platform/physics/BoxCollider.h"
@@ -1204,14 +1203,15 @@ std::vector<TemplateLook> ReadCarTemplates(Engine& e) {
             files.push_back(f.path());
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
-        engine::Json j;
-        if (!engine::ReadContentFile(f.string(), "Resources/Cars/" + f.filename().string(), j) || !j.is_object()) continue;
+        std::ifstream in(f);
+        engine::Json j = engine::Json::parse(in, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) continue;
         TemplateLook t;
         std::string err;
         t.dims = CarDimensions::FromJson(j.value("body", engine::Json::object()), err);
         if (j.contains("components") && j["components"].is_object() && j["components"].contains(".")) {
             for (const auto& c : j["components"]["."])
-                if (c.is_object() && c.contains("type") && c["type"] == "AvailableColors" && c.contains("colors"))
+                if (c.is_object() && c.value("type", "") == "AvailableColors" && c.contains("colors"))
                     for (const auto& col : c["colors"]) {
                         if (!col.is_object() || col.contains("lockType") || !col.contains("color")) continue;
                         const auto& v = col["color"];
@@ -1219,8 +1219,7 @@ std::vector<TemplateLook> ReadCarTemplates(Engine& e) {
                             t.colors.emplace_back(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), 1.f);
                     }
         }
-        if (t.colors.empty() && j.contains("paint") && j["paint"].is_array() && j["paint"].size() >= 3 &&
-            j["paint"][0].is_number() && j["paint"][1].is_number() && j["paint"][2].is_number())
+        if (t.colors.empty() && j.contains("paint") && j["paint"].is_array() && j["paint"].size() >= 3)
             t.colors.emplace_back(j["paint"][0].get<float>(), j["paint"][1].get<float>(), j["paint"][2].get<float>(), 1.f);
         if (!t.colors.empty()) out.push_back(std::move(t));
     }
@@ -1418,10 +1417,7 @@ CityBuildStats BuildCity(Engine& engine, const CityLayout& layout) {
 CityLayout LoadCityLayout(Engine& engine, const std::string& relativePath) {
     CityLayout layout;
     std::string error;
-    std::string problem;
-    const std::string path = engine.resources().ResolveAssetPath(relativePath, problem);
-    if (path.empty()) error = "City layout " + relativePath + " refused: " + problem;
-    if (path.empty() || !ReadCityLayoutFile(path, layout, error)) {
+    if (!ReadCityLayoutFile(engine.resources().FullPath(relativePath), layout, error)) {
         engine::Log::Error(error + "; building the small default city instead");
         return CityLayout::Default();
     }

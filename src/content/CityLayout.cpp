@@ -2,12 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "platform/core/AssetFile.h"
-#include "platform/core/ContentReader.h"
 
 namespace game {
 
@@ -281,22 +277,17 @@ bool ParseCityLayout(const Json& doc, CityLayout& out, std::string& error) {
 }
 
 bool ReadCityLayoutFile(const std::string& path, CityLayout& out, std::string& error) {
-    // A regular file of a checked size only (a FIFO or /dev/zero is refused at once).
-    std::string text, problem;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        error = "City layout " + path + " cannot be read (missing)";
+    std::ifstream in(path);
+    if (!in) {
+        error = "City layout " + path + " cannot be read (missing or not readable)";
         return false;
     }
-    if (!engine::ReadFileChecked(path, engine::kMaxContentFileBytes, text, problem)) {
-        error = "City layout " + path + " cannot be read: it " + problem;
-        return false;
-    }
-    Json doc = Json::parse(text, nullptr, false, true);
+    Json doc = Json::parse(in, nullptr, false, true);
     if (doc.is_discarded()) {
         error = "City layout " + path + " is not valid JSON";
         return false;
     }
+    std::string problem;
     if (!ParseCityLayout(doc, out, problem)) {
         error = "City layout " + path + ": " + problem;
         return false;

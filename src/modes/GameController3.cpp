@@ -1,5 +1,7 @@
 #include "modes/GameController3.h"
 
+#include "modes/FreeRideOnline.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -162,7 +164,20 @@ void GameController3::Start() {
     }(this));
 }
 
-bool GameController3::Connect() { return false; }
+FreeRideOnline* GameController3::Online() const {
+    for (auto& c : gameObject().components())
+        if (auto* online = dynamic_cast<FreeRideOnline*>(c.get())) return online;
+    return nullptr;
+}
+
+bool GameController3::Connect() {
+    FreeRideOnline* online = Online();
+    return online && online->StartOnline(*this);
+}
+
+void GameController3::Disconnect() {
+    if (FreeRideOnline* online = Online()) online->StopOnline();
+}
 
 void GameController3::ShowScreens(bool online) {
     SetActive(singlePlayerContent, !online);
@@ -173,7 +188,9 @@ void GameController3::ShowScreens(bool online) {
 }
 
 GameObject* GameController3::CreatePlayerCar(GameObject& carTemplate, const Vector3& position,
-                                             const Quaternion& rotation, bool) {
+                                             const Quaternion& rotation, bool online) {
+    if (online)
+        if (FreeRideOnline* o = Online()) return o->CreateOnlineCar(carTemplate, position, rotation);
     return engine().Instantiate(carTemplate, position, rotation);
 }
 

@@ -34,6 +34,7 @@ class CarBehaviour;
 class GuiController3;
 class InputManager3;
 class RaceInfo;
+class FreeRideOnline;
 
 class GameController3 : public DrivingSceneController {
   public:
@@ -110,6 +111,12 @@ class GameController3 : public DrivingSceneController {
 
     static void Reflect(engine::TypeBuilder<GameController3>& t);
 
+    // For the online half: the player's car once a room was joined, and the screens of a state.
+    void InitializeOnlinePlayer(const engine::Vector3& position, const engine::Quaternion& rotation) {
+        InitializePlayer(position, rotation, true);
+    }
+    void ShowScreens(bool online);
+
   protected:
     // Places and prepares the player's car (the single-player path, and the online one once a room
     // was joined).
@@ -120,14 +127,14 @@ class GameController3 : public DrivingSceneController {
     // Online hooks: connect to the room service at scene start, and leave it before a scene change.
     // Returns false when there is no service, and the level plays offline.
     virtual bool Connect();
-    virtual void Disconnect() {}
-    void ShowScreens(bool online);
+    virtual void Disconnect();
 
   private:
     void PauseTime();
     void UnpauseTime();
     void LeaveScene(int buildIndex);
     void ApplyStoredOptions();
+    FreeRideOnline* Online() const;
     void FindNamedScenery();
     void BindWater();
     void Info_onRaceEnter(RaceInfo* info);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ads/AdsManager.h"
 #include "app/Constants.h"
 #include "input/VehicleStandardInput.h"
 #include "modes/GasStationPlace.h"
@@ -13,6 +12,11 @@
 #include "platform/core/Prefs.h"
 
 using engine::Vector3;
+
+Gasoline::RewardedAdvert& Gasoline::ShowAdsReward() {
+    static RewardedAdvert advert;
+    return advert;
+}
 
 void Gasoline::Awake() {
     gasoline = engine::Prefs::GetFloat(GASOLINE_PREF, gasoline);
@@ -150,10 +154,13 @@ void Gasoline::SetRefueling(bool on, GasStationPlace* place) {
 }
 
 void Gasoline::OnBtnRefuel() {
-    AdsManager* ads = AdsManager::Instance();
-    if (!ads) return;
+    RewardedAdvert& advert = ShowAdsReward();
+    if (!advert) {
+        engine::Log::Info("Gasoline: no advert service; the refuel button does nothing");
+        return;
+    }
     engine::Ref<Gasoline> self(this);
-    ads->ShowAdsReward([self] {
+    advert([self] {
         if (Gasoline* g = self.get()) g->FuelReward();
     });
 }

@@ -9,6 +9,7 @@
 // The component sits disabled on every car template; the free-ride controller enables it on the
 // player's car when the level uses fuel.
 
+#include <functional>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -51,8 +52,12 @@ class Gasoline : public engine::Behaviour {
     float timeToEnableGasStationPlace = 0;
     engine::Ref<engine::GameObject> gasStationPlace;
 
-    // A rewarded advert through the ads manager (+20 once it was watched to the end); nothing
-    // without an ads manager. With no advert ready the manager starts loading one and pays nothing.
+    // The rewarded advert the refuel button asks for: it is given the action to run once the advert
+    // was watched to the end, and returns whether an advert service took the request. The ads module
+    // sets it; while it is unset the button does nothing.
+    using RewardedAdvert = std::function<bool(std::function<void()> onRewarded)>;
+    static RewardedAdvert& ShowAdsReward();
+
     void OnBtnRefuel();
     void FuelReward();
     void BuyGasoline();

@@ -113,11 +113,25 @@ NetworkView* MultiplayerService::Find(int32_t owner, uint32_t id) const {
     return it->second->GetComponent<NetworkView>();
 }
 
-void MultiplayerService::Spawn(const net::NetObject& o) {
+engine::GameObject* MultiplayerService::InstantiateLocal(const std::string& prefab, const engine::Vector3& position,
+                                                         const engine::Quaternion& rotation) {
+    const uint32_t id = Instantiate(prefab, position, rotation);
+    if (id == 0) return nullptr;
+    net::NetObject o;
+    o.owner = client_.localActor();
+    o.id = id;
+    o.prefab = prefab;
+    o.pose = net::Pose{position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, rotation.w};
+    o.mine = true;
+    return Spawn(o);
+}
+
+engine::GameObject* MultiplayerService::Spawn(const net::NetObject& o) {
+    if (auto it = views_.find({o.owner, o.id}); it != views_.end() && it->second) return it->second.get();  // made here already
     engine::GameObject* original = engine_.resources().Load(o.prefab);
     if (!original) {
         Log::Error("Rooms: no template \"" + o.prefab + "\" for a networked object of actor " + std::to_string(o.owner));
-        return;
+        return nullptr;
     }
     const engine::Vector3 pos(o.pose.px, o.pose.py, o.pose.pz);
     engine::Quaternion rot(o.pose.rw, o.pose.rx, o.pose.ry, o.pose.rz);
@@ -134,6 +148,7 @@ void MultiplayerService::Spawn(const net::NetObject& o) {
     for (auto& c : go->components())
         if (auto* l = dynamic_cast<NetworkInstantiateListener*>(c.get())) l->OnNetworkInstantiate(*view);
     onObjectSpawned.Invoke(*go, o);
+    return go;
 }
 
 void MultiplayerService::Despawn(int32_t owner, uint32_t id) {

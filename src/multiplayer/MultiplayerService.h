@@ -46,6 +46,10 @@ class MultiplayerService : public engine::Subsystem {
 
     // Makes a networked copy of `prefab` (a template path) on every client of the room.
     uint32_t Instantiate(const std::string& prefab, const engine::Vector3& position, const engine::Quaternion& rotation);
+    // The same, with this client's own copy made at once (the server's echo of it is then taken
+    // as already there); none when not in a room.
+    engine::GameObject* InstantiateLocal(const std::string& prefab, const engine::Vector3& position,
+                                         const engine::Quaternion& rotation);
     // The local copies of networked objects, by owner and id.
     NetworkView* Find(int32_t owner, uint32_t id) const;
 
@@ -62,7 +66,7 @@ class MultiplayerService : public engine::Subsystem {
     int order() const override { return -50; }
 
   private:
-    void Spawn(const engine::net::NetObject& o);
+    engine::GameObject* Spawn(const engine::net::NetObject& o);
     void Despawn(int32_t owner, uint32_t id);
     void DespawnAll();
     void Deliver(const engine::net::NetObject& o, const std::vector<uint8_t>& bytes);

@@ -5,6 +5,7 @@
 #include "multiplayer/NetworkSun.h"
 #include "multiplayer/NetworkTransform.h"
 #include "multiplayer/NetworkView.h"
+#include "multiplayer/OnlineFreeRide.h"
 #include "platform/core/Reflection.h"
 
 void RegisterMultiplayerTypes() {
@@ -14,4 +15,5 @@ void RegisterMultiplayerTypes() {
     engine::RegisterType<NetworkSun, NetworkObject>("NetworkSun");
     engine::RegisterType<NetworkTransform, NetworkObject>("NetworkTransform");
     engine::RegisterType<MultiplayerSpawnController>("MultiplayerSpawnController");
+    engine::RegisterType<OnlineFreeRide>("OnlineFreeRide");
 }

@@ -10,6 +10,10 @@ MultiplayerService* RoomMatchmakerBehaviour::service() const {
 }
 
 void RoomMatchmakerBehaviour::OnEnable() {
+    Listen();
+}
+
+void RoomMatchmakerBehaviour::Listen() {
     MultiplayerService* s = service();
     if (!s) return;
     engine::Ref<RoomMatchmakerBehaviour> self(this);
@@ -41,6 +45,7 @@ bool RoomMatchmakerBehaviour::Connect() {
         Log::Error("Matchmaker: no multiplayer service");
         return false;
     }
+    if (!listening_) Listen();
     return s->Connect(RoomMatchmaker::GAME_VERSION);
 }
 

@@ -46,6 +46,10 @@ class RoomMatchmakerBehaviour : public engine::Behaviour {
     void OnPlayerConnected(const engine::net::NetPlayer& p);
     void OnPlayerDisconnected(const engine::net::NetPlayer& p);
 
+  protected:
+    // Takes the service's callbacks (at enable, and at Connect when the service came later).
+    void Listen();
+
   private:
     void ClearPending();
     bool listening_ = false;

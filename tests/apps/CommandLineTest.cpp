@@ -59,8 +59,6 @@ TEST(CommandLineTest, BadValuesAreRefusedWithTheFlagNamedAndExitCodeTwo) {
         {{"--ads-fill-rate", "1.5"}, "--ads-fill-rate must be a number from 0"},
         {{"--ads-load-delay", "-1"}, "--ads-load-delay must be a number from 0"},
         {{"--ads-fail", "always"}, "--ads-fail must be none, init, load or show"},
-        {{"--server", "localhost:7777"}, "--server is not available yet"},
-        {{"--server", "[::1]:7777"}, "--server is not available yet"},
         {{"--headless", "--autoplay"}, "--autoplay is not available yet"},
     };
     for (const auto& c : cases) {

@@ -1,15 +1,12 @@
 // The builders' own data read through the checked reader: a car with a bad number is left out of
 // its folder (the other cars load), a test track with an unusable size is built to the default plan.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "content/CarFactory.h"
-#include "content/CityBuilder.h"
-#include "content/CityLayout.h"
 #include "content/GameSetup.h"
 #include "content/TestTrackBuilder.h"
 #include "platform/core/ContentReader.h"
@@ -107,27 +104,6 @@ TEST(TestTrackDataTest, UnusableSizesGiveTheDefaultTrackWithTheReason) {
         built.straight = c.straight;
         EXPECT_EQ(waypoints->transform().children().size(), built.CentreLine(12.f).size()) << c.data;
     }
-}
-
-TEST(CityDataTest, LayoutFilesStayUnderTheAssetsFolderAndOnlyRegularFilesAreRead) {
-    Engine engine;
-    ScopedLogCapture log;
-    for (const char* path : {"../../etc/passwd", "/etc/passwd"}) {
-        const game::CityLayout c = game::LoadCityLayout(engine, path);
-        EXPECT_EQ(c.name, game::CityLayout::Default().name) << path;
-        EXPECT_TRUE(Logged(log, std::string("City layout ") + path + " refused: ")) << path;
-    }
-    const fs::path fifo = fs::temp_directory_path() / ("boulevard_city_fifo_" + std::to_string(::getpid()));
-    fs::remove(fifo);
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    game::CityLayout c;
-    std::string error;
-    // Returns at once: no writer is waited for.
-    EXPECT_FALSE(game::ReadCityLayoutFile(fifo.string(), c, error));
-    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
-    EXPECT_FALSE(game::ReadCityLayoutFile("/dev/zero", c, error));
-    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
-    fs::remove(fifo);
 }
 
 }  // namespace

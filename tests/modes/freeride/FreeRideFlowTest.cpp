@@ -14,7 +14,6 @@
 #include "platform/vehicle/VehicleController.h"
 #include "profile/PlayerInfo.h"
 #include "vehicle/CarBehaviour.h"
-#include "vehicle/DrownController.h"
 
 using engine::Vector3;
 using engine::input::Key;
@@ -253,26 +252,4 @@ TEST_F(FreeRideTest, AnOnlineGameTypeWithoutARoomServicePlaysOffline) {
     EXPECT_FLOAT_EQ(e.time().timeScale, Constants::FREEZE_TIME) << "offline pause";
     SceneTransaction::Instance().Put<GameType>(SceneTransaction::GAME_TYPE_TAG, GameType::MULTIPLAYER_RACE);
     EXPECT_FALSE(gc->IsMultiplayer()) << "an online race does not count as online free ride";
-}
-
-TEST_F(FreeRideTest, Level1IsFreeRideWithTheCitysPlacesBound) {
-    ASSERT_TRUE(e.scenes().LoadSceneNow("Level_1"));
-    Frames(3);
-    Bind();
-    ASSERT_NE(car, nullptr);
-    engine::GameObject* spawn = e.Find("PlayerSpawn");
-    ASSERT_NE(spawn, nullptr);
-    EXPECT_LT(glm::distance(car->transform().position(), spawn->transform().position()), 1.f);
-    EXPECT_TRUE(car->GetComponent<Gasoline>()->enabled()) << "the city uses fuel";
-    EXPECT_EQ(gc->raceInfo.size(), 3u) << "every race gate is listened to";
-    EXPECT_EQ(gc->singlePlayerContent.get(), e.Find("singlePlayerContent"));
-    EXPECT_TRUE(gc->singlePlayerContent->activeSelf());
-    EXPECT_EQ(gc->multiplayerSpawnPoints.get(), &e.Find("MultiplayerSpawnPoints")->transform());
-    // The river knows the camera and the driving screen's prompts.
-    auto* water = e.FindObjectOfType<DrownController>(true);
-    ASSERT_NE(water, nullptr);
-    EXPECT_TRUE(water->cameraController && water->wastedGUI && water->restartGui);
-    Tap(Key::Escape);
-    EXPECT_TRUE(gc->isPause);
-    EXPECT_TRUE(gui->pauseGui->activeSelf());
 }

@@ -1,7 +1,6 @@
 // Fuel on the fixture lot: consumption and its saves, the gauge's warning state, the empty tank,
 // the pump, and the two dialogs.
 #include "FreeRideFixture.h"
-#include "ads/AdsManager.h"
 #include "modes/Gasoline.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/vehicle/VehicleController.h"
@@ -175,21 +174,23 @@ TEST_F(FuelTest, TheFuelDialogsRefuelFromACanOrThroughAnAdvert) {
     LoadWithFuel();
     ASSERT_TRUE(gui->helpWhenFuelEnded->activeSelf());
 
-    // Without an ads manager the advert button does nothing.
+    // Without an advert service the advert button does nothing.
     Click("watchAdvertBtn");
     EXPECT_EQ(fuel->gasoline, 0.f);
-    // With one and a video ready, the reward waits for the video's end, then adds 20.
-    engine::GameObject* adsObject = e.CreateGameObject("Ads");
-    auto* ads = adsObject->AddComponent<AdsManager>();
-    ads->isRewardedLoaded = true;
+    // With one, a watched advert adds 20 and restarts the engine.
+    std::function<void()> pending;
+    Gasoline::ShowAdsReward() = [&](std::function<void()> done) {
+        pending = std::move(done);
+        return true;
+    };
     Tap(Key::Alpha1);
-    ASSERT_TRUE(ads->onReward);
+    ASSERT_TRUE(pending);
     EXPECT_EQ(fuel->gasoline, 0.f) << "nothing until the advert was watched";
-    ads->onReward();
+    pending();
+    Gasoline::ShowAdsReward() = nullptr;
     EXPECT_NEAR(fuel->gasoline, 20.f, 1e-3f);
     EXPECT_FALSE(fuel->fuelEnded());
     EXPECT_FALSE(gui->helpWhenFuelEnded->activeSelf());
-    e.Destroy(adsObject);
 
     // The can: offered only in the warning state; its fill button fills the tank.
     fuel->gasoline = 0.001f;
