@@ -27,7 +27,7 @@ void OnlineFreeRide::Awake() {
 
 bool OnlineFreeRide::StartOnline(GameController3& game) {
     game_ = &game;
-    if (!service()) MultiplayerService::Install(engine());
+    if (!service()) return false;  // a game without the room service plays offline
     // The driving screen's "players around" count: the other players in the room.
     engine::Engine* e = &engine();
     GuiController3::PlayersInRoom() = [e]() -> int {
