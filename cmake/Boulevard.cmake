@@ -9,6 +9,14 @@ if(BOULEVARD_WERROR)
   list(APPEND BOULEVARD_WARNINGS -Werror)
 endif()
 
+# Debug information compressed in objects and programs: a build tree is a third of the size.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-gz BOULEVARD_HAS_GZ)
+if(BOULEVARD_HAS_GZ)
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-gz>)
+  add_link_options(-gz)
+endif()
+
 if(BOULEVARD_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
