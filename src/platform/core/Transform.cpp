@@ -15,21 +15,36 @@ Matrix4 Transform::localMatrix() const {
     return m;
 }
 
-Matrix4 Transform::localToWorldMatrix() const {
-    Matrix4 m = localMatrix();
-    for (const Transform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
-    return m;
+void Transform::MarkSubtree() {
+    // Marked transforms have marked subtrees (a clean transform has clean parents), so the walk
+    // stops at the first one already marked.
+    dirty_ = true;
+    ++version_;
+    for (Transform* c : children_)
+        if (!c->dirty_) c->MarkSubtree();
+}
+
+void Transform::UpdateWorld() const {
+    const Matrix4 local = localMatrix();
+    if (parent_) {
+        world_ = parent_->localToWorldMatrix() * local;
+        worldRotation_ = parent_->rotation() * localRotation_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+    }
+    dirty_ = false;
 }
 
 Vector3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return Vector3(parent_->localToWorldMatrix() * Vector4(localPosition_, 1.f));
+    return Vector3(localToWorldMatrix()[3]);
 }
 
 Quaternion Transform::rotation() const {
-    Quaternion q = localRotation_;
-    for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
-    return q;
+    if (!parent_) return localRotation_;
+    if (dirty_) UpdateWorld();
+    return worldRotation_;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -39,19 +54,19 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const Vector3& p) {
-    if (!parent_) {
+    if (!parent_)
         localPosition_ = p;
-        return;
-    }
-    localPosition_ = Vector3(glm::inverse(parent_->localToWorldMatrix()) * Vector4(p, 1.f));
+    else
+        localPosition_ = Vector3(glm::inverse(parent_->localToWorldMatrix()) * Vector4(p, 1.f));
+    Moved();
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-    if (!parent_) {
+    if (!parent_)
         localRotation_ = glm::normalize(q);
-        return;
-    }
-    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    else
+        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    Moved();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -88,12 +103,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    Moved();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1.f);
         localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                               ps.z != 0 ? ws.z / ps.z : ws.z);
+        Moved();
     }
     owner_->ParentChanged(wasActive);
 }

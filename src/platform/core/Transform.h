@@ -1,6 +1,10 @@
 #pragma once
 // Position, rotation and scale of a GameObject, relative to its parent; ordered children.
+// The world matrix and rotation are cached: made on first use after a change, and dropped when the
+// transform or any of its parents moves (a change marks the subtree below once; a subtree already
+// marked is not walked again, because a transform is only ever clean under clean parents).
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,11 +26,23 @@ public:
     const Vector3& localPosition() const { return localPosition_; }
     const Quaternion& localRotation() const { return localRotation_; }
     const Vector3& localScale() const { return localScale_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Moved();
+    }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = glm::normalize(q);
+        Moved();
+    }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Moved();
+    }
     Vector3 localEulerAngles() const { return EulerAngles(localRotation_); }
-    void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = Euler(degrees); }
+    void SetLocalEulerAngles(const Vector3& degrees) {
+        localRotation_ = Euler(degrees);
+        Moved();
+    }
 
     // World.
     Vector3 position() const;
@@ -43,7 +59,10 @@ public:
     Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
 
     Matrix4 localMatrix() const;
-    Matrix4 localToWorldMatrix() const;
+    const Matrix4& localToWorldMatrix() const {
+        if (dirty_) UpdateWorld();
+        return world_;
+    }
     Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
@@ -68,15 +87,28 @@ public:
     Transform* root();
     bool IsChildOf(const Transform& other) const;
 
+    // Counts the changes of the world pose (its own or a parent's): a reader that keeps something
+    // made from the pose compares it with the count it saw.
+    uint64_t worldVersion() const { return version_; }
+
 private:
     friend class GameObject;
     friend class Engine;
+    void Moved() {
+        if (!dirty_) MarkSubtree();
+    }
+    void MarkSubtree();
+    void UpdateWorld() const;
     GameObject* owner_;
     Vector3 localPosition_{0.f};
     Quaternion localRotation_{1.f, 0.f, 0.f, 0.f};
     Vector3 localScale_{1.f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable Matrix4 world_{1.f};
+    mutable Quaternion worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable bool dirty_ = true;
+    uint64_t version_ = 1;
 };
 
 }  // namespace engine

@@ -1,8 +1,14 @@
 #include "platform/render/Mesh.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine::render {
+
+uint64_t Mesh::FirstVersion() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1) << 24;
+}
 
 Mesh::~Mesh() {
     if (glVao) GpuGarbage::Push(GpuGarbage::Kind::VertexArray, glVao);

@@ -38,12 +38,17 @@ class Mesh {
     std::shared_ptr<Mesh> Clone() const { return std::make_shared<Mesh>(*this); }
 
     Vector3 boundsMin{0.f}, boundsMax{0.f};
-    uint64_t version = 1;
+    // Each mesh counts its versions in a range of its own, so a (mesh address, version) pair seen
+    // once is never seen again for other contents, even where a new mesh reuses the address.
+    uint64_t version = FirstVersion();
     // Renderer-private handles.
     // Renderer-private handles (a copy starts without them and is uploaded on its own).
     GpuHandle<uint32_t> glVao = 0, glVbo = 0, glIbo = 0;
     GpuStamp uploadedVersion = 0;
     uint64_t boundsVersion = 0;  // `version` the bounds were last computed for
+
+  private:
+    static uint64_t FirstVersion();
 };
 
 }  // namespace engine::render

@@ -34,7 +34,10 @@ const std::vector<std::shared_ptr<Material>>& MeshRenderer::materials() {
 }
 
 MeshFilter* MeshRenderer::filter() const {
-    return gameObject().GetComponent<MeshFilter>();
+    if (MeshFilter* f = filter_.get()) return f;
+    MeshFilter* f = gameObject().GetComponent<MeshFilter>();
+    filter_ = f;
+    return f;
 }
 
 bool MeshRenderer::WorldBounds(Vector3& outMin, Vector3& outMax) const {

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
 #include "platform/render/Material.h"
 
 namespace engine::render {
 
+class Mesh;
 class MeshFilter;
 class RenderWorld;
 
@@ -35,6 +37,7 @@ class MeshRenderer : public Behaviour {
     // Seen by any camera in the last rendered frame.
     bool isVisible() const { return visible_; }
 
+    // The MeshFilter on the same object (looked up once, then kept while it lives).
     MeshFilter* filter() const;
     // World-space bounds of the mesh (false without a mesh).
     bool WorldBounds(Vector3& min, Vector3& max) const;
@@ -47,9 +50,14 @@ class MeshRenderer : public Behaviour {
     bool visibleThisFrame_ = false;
     bool visible_ = false;
     int registryIndex_ = -1;
+    // World bounds as last computed, for the transform pose and mesh version they were made from.
+    Vector3 worldMin_{0.f}, worldMax_{0.f};
+    uint64_t boundsPose_ = 0, boundsMeshVersion_ = 0;
+    const Mesh* boundsMesh_ = nullptr;
 
   private:
     std::vector<bool> instanced_;
+    mutable Ref<MeshFilter> filter_;
 };
 
 }  // namespace engine::render

@@ -55,13 +55,22 @@ void RenderSystem::CollectItems() {
         it.mesh = f->sharedMesh.get();
         Mesh& m = *it.mesh;
         if (m.boundsVersion != m.version) m.RecalculateBounds();
-        it.model = r->transform().localToWorldMatrix();
-        const Vector3 c = (m.boundsMin + m.boundsMax) * 0.5f, e = (m.boundsMax - m.boundsMin) * 0.5f;
-        const Vector3 wc = Vector3(it.model * Vector4(c, 1.f));
-        Vector3 we(0.f);
-        for (int i = 0; i < 3; ++i) we += glm::abs(Vector3(it.model[i])) * e[i];
-        it.boundsMin = wc - we;
-        it.boundsMax = wc + we;
+        const Transform& t = r->transform();
+        it.model = t.localToWorldMatrix();
+        // Bounds of what has not moved (same pose, same mesh contents) are kept from the frame before.
+        if (r->boundsPose_ != t.worldVersion() || r->boundsMesh_ != &m || r->boundsMeshVersion_ != m.version) {
+            const Vector3 c = (m.boundsMin + m.boundsMax) * 0.5f, e = (m.boundsMax - m.boundsMin) * 0.5f;
+            const Vector3 wc = Vector3(it.model * Vector4(c, 1.f));
+            Vector3 we(0.f);
+            for (int i = 0; i < 3; ++i) we += glm::abs(Vector3(it.model[i])) * e[i];
+            r->worldMin_ = wc - we;
+            r->worldMax_ = wc + we;
+            r->boundsPose_ = t.worldVersion();
+            r->boundsMesh_ = &m;
+            r->boundsMeshVersion_ = m.version;
+        }
+        it.boundsMin = r->worldMin_;
+        it.boundsMax = r->worldMax_;
         it.layer = r->gameObject().layer();
         items_.push_back(it);
     }
