@@ -687,6 +687,7 @@ struct RayCallback : public btCollisionWorld::RayResultCallback {
     }
 
     void Accept(const btCollisionObject* obj, int child, float fraction, const btVector3& worldNormal) {
+        if (closestOnly && found && fraction * length >= best.distance) return;  // not nearer
         Collider* c = PhysicsWorld::ColliderOf(obj, child);
         if (!c) return;
         if (skipTriggers && c->isTrigger) return;
@@ -832,6 +833,58 @@ struct BroadphaseRay : public btBroadphaseRayCallback {
     RayCallback& cb;
 };
 
+// Entry fraction of the segment from + t * d (t in 0..limit) into an AABB; negative when missed.
+float SlabEntry(const btVector3& from, const btVector3& inv, const btVector3& mn, const btVector3& mx, float limit) {
+    float t0 = 0, t1 = limit;
+    for (int i = 0; i < 3; ++i) {
+        float a = (mn[i] - from[i]) * inv[i], b = (mx[i] - from[i]) * inv[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return -1;
+    }
+    return t0;
+}
+
+// Nearest-only casts walk the broadphase trees themselves, nearer child first, and skip every
+// node that starts beyond the nearest hit so far: the ray gets shorter with each hit.
+void CastNearest(const btDbvtBroadphase& broadphase, RayCallback& cb) {
+    const btVector3 d = cb.to - cb.from;
+    btVector3 inv;
+    for (int i = 0; i < 3; ++i) inv[i] = std::fabs(d[i]) < 1e-12f ? btScalar(1e30) : btScalar(1) / d[i];
+    struct Pending {
+        const btDbvtNode* node;
+        float entry;  // where the ray enters its box
+    };
+    thread_local std::vector<Pending> stack;
+    for (const btDbvt& tree : broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        stack.clear();
+        const float rootEntry = SlabEntry(cb.from, inv, tree.m_root->volume.Mins(), tree.m_root->volume.Maxs(), 1.f);
+        if (rootEntry >= 0) stack.push_back({tree.m_root, rootEntry});
+        while (!stack.empty()) {
+            const Pending p = stack.back();
+            stack.pop_back();
+            const float limit = cb.found ? cb.best.distance / cb.length : 1.f;
+            if (p.entry > limit) continue;
+            const btDbvtNode* node = p.node;
+            if (node->isleaf()) {
+                auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+                auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                if (cb.needsCollision(proxy)) TestShape(cb, obj, obj->getCollisionShape(), obj->getWorldTransform(), -1);
+                continue;
+            }
+            Pending a{node->childs[0], 0}, b{node->childs[1], 0};
+            a.entry = SlabEntry(cb.from, inv, a.node->volume.Mins(), a.node->volume.Maxs(), limit);
+            b.entry = SlabEntry(cb.from, inv, b.node->volume.Mins(), b.node->volume.Maxs(), limit);
+            if (a.entry >= 0 && b.entry >= 0 && b.entry < a.entry) std::swap(a, b);
+            // Pushed last, popped first: the nearer child.
+            if (b.entry >= 0) stack.push_back(b);
+            if (a.entry >= 0) stack.push_back(a);
+        }
+    }
+}
+
 bool PrepareRay(const Vector3& origin, const Vector3& direction, float maxDistance, RayCallback& cb) {
     const float len = glm::length(direction);
     if (!(len > 1e-9f) || !(maxDistance > 0)) return false;
@@ -847,6 +900,11 @@ bool PrepareRay(const Vector3& origin, const Vector3& direction, float maxDistan
 
 void PhysicsWorld::CastRay(void* callback) const {
     auto& cb = *static_cast<RayCallback*>(callback);
+    if (cb.closestOnly)
+        if (auto* dbvt = dynamic_cast<const btDbvtBroadphase*>(broadphase_.get())) {
+            CastNearest(*dbvt, cb);
+            return;
+        }
     BroadphaseRay ray(cb);
     broadphase_->rayTest(cb.from, cb.to, ray);
 }

@@ -181,6 +181,50 @@ TEST_F(PhysicsFixture, RaycastAllReturnsEveryHitNearestFirstAndCanSkipTriggersAn
     EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 0}, hit, 10.f));  // no direction
 }
 
+// The nearest-hit cast walks the broadphase itself and gives up on everything beyond its nearest
+// hit; it must agree with the full cast (Bullet's own walk) on a cluttered scene, ray by ray.
+TEST_F(PhysicsFixture, NearestHitAgreesWithTheFirstOfAllHitsOnAClutteredScene) {
+    uint32_t seed = 7;
+    auto rnd = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 150; ++i) {
+        GameObject* go = Box("Box" + std::to_string(i), {rnd(-30, 30), rnd(-5, 5), rnd(-30, 30)},
+                             {rnd(0.2f, 4), rnd(0.2f, 4), rnd(0.2f, 4)}, i % 7 == 0);
+        go->SetLayer(i % 3);
+        if (i % 5 == 0) {
+            Body(go, 1)->SetUseGravity(false);
+        }
+    }
+    Steps(1);
+    struct Filter {
+        int mask;
+        QueryTriggerInteraction triggers;
+    };
+    const Filter filters[] = {{kAllLayers, QueryTriggerInteraction::Collide},
+                              {kAllLayers, QueryTriggerInteraction::Ignore},
+                              {1 << 1, QueryTriggerInteraction::Collide},
+                              {(1 << 0) | (1 << 2), QueryTriggerInteraction::Ignore}};
+    int hits = 0;
+    for (int r = 0; r < 300; ++r) {
+        const Vector3 from(rnd(-35, 35), rnd(-6, 6), rnd(-35, 35));
+        const Vector3 dir(rnd(-1, 1), rnd(-0.3f, 0.3f), rnd(-1, 1));
+        const float length = rnd(1, 80);
+        const Filter& f = filters[r % 4];
+        SCOPED_TRACE(r);
+        const auto all = world.RaycastAll(from, dir, length, f.mask, f.triggers);
+        RaycastHit hit;
+        const bool found = world.Raycast(from, dir, hit, length, f.mask, f.triggers);
+        ASSERT_EQ(found, !all.empty());
+        if (!found) continue;
+        ++hits;
+        EXPECT_NEAR(hit.distance, all.front().distance, 1e-4f);
+        EXPECT_EQ(hit.collider, all.front().collider);
+    }
+    EXPECT_GT(hits, 40) << "the scene is cluttered enough to test anything";
+}
+
 TEST_F(PhysicsFixture, IgnoredLayerPairLetsABodyFallThrough) {
     GameObject* ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
     ground->SetLayer(3);
