@@ -2,7 +2,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/MeshFilter.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/TextMesh.h"
 
 namespace engine::render {
 
@@ -40,6 +42,25 @@ MeshFilter* MeshRenderer::filter() const {
     return f;
 }
 
+bool MeshRenderer::isVisible() const {
+    if (visibilityOnDemand_ && registryIndex_ >= 0)
+        if (RenderSystem* r = RenderWorld::Of(engine()).renderer) return r->SeenNow(*this);
+    return visible_;
+}
+
+bool MeshRenderer::OnlyMeshComponents() const {
+    const auto& comps = gameObject().components();
+    if (comps.size() != checkedComponents_) {
+        checkedComponents_ = comps.size();
+        onlyMesh_ = true;
+        for (const auto& c : comps)
+            if (!dynamic_cast<const MeshRenderer*>(c.get()) && !dynamic_cast<const MeshFilter*>(c.get()) &&
+                !dynamic_cast<const TextMesh*>(c.get()))
+                onlyMesh_ = false;
+    }
+    return onlyMesh_;
+}
+
 bool MeshRenderer::WorldBounds(Vector3& outMin, Vector3& outMax) const {
     MeshFilter* f = filter();
     if (!f || !f->sharedMesh || f->sharedMesh->positions.empty()) return false;
@@ -61,7 +82,7 @@ void MeshRenderer::OnEnable() {
 
 void MeshRenderer::OnDisable() {
     RenderWorld::Of(engine()).Remove(this);
-    visible_ = visibleThisFrame_ = false;
+    visible_ = visibleThisFrame_ = visibilityOnDemand_ = false;
 }
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {

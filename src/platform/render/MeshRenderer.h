@@ -35,7 +35,7 @@ class MeshRenderer : public Behaviour {
     const std::vector<std::shared_ptr<Material>>& materials();
 
     // Seen by any camera in the last rendered frame.
-    bool isVisible() const { return visible_; }
+    bool isVisible() const;
 
     // The MeshFilter on the same object (looked up once, then kept while it lives).
     MeshFilter* filter() const;
@@ -46,7 +46,12 @@ class MeshRenderer : public Behaviour {
     void OnDisable() override;
     static void Reflect(TypeBuilder<MeshRenderer>& t);
 
+    // Nothing on the object but the mesh's own components (filter, renderer, text): nobody hears
+    // its visibility callbacks, so a renderer that draws nothing may leave it unculled.
+    bool OnlyMeshComponents() const;
+
     // Renderer bookkeeping.
+    bool visibilityOnDemand_ = false;  // culled when isVisible asks (null renderer)
     bool visibleThisFrame_ = false;
     bool visible_ = false;
     int registryIndex_ = -1;
@@ -58,6 +63,8 @@ class MeshRenderer : public Behaviour {
   private:
     std::vector<bool> instanced_;
     mutable Ref<MeshFilter> filter_;
+    mutable size_t checkedComponents_ = 0;
+    mutable bool onlyMesh_ = false;
 };
 
 }  // namespace engine::render

@@ -1,6 +1,8 @@
 #pragma once
 // The renderer with no GPU (tests, headless without EGL): it draws nothing but still culls every
-// camera's view, so visibility callbacks and isVisible behave as with a real renderer.
+// camera's view, so visibility callbacks and isVisible behave as with a real renderer. What only
+// carries a mesh (no component that could hear a callback) is culled when isVisible asks, against
+// the last frame's cameras, so a headless frame spends nothing on the bodies of moving cars.
 
 #include "platform/render/RenderSystem.h"
 
@@ -13,6 +15,7 @@ class NullRenderer : public RenderSystem {
 
   protected:
     void RenderFrame(const std::vector<Camera*>& cameras) override;
+    bool CullsOnDemand() const override { return true; }
 
   private:
     std::vector<Visible> visible_;

@@ -44,31 +44,41 @@ void RenderSystem::SetSize(int width, int height) {
     world_.screenHeight = options_.height;
 }
 
+namespace {
+
+// The renderer's world bounds, made again only when its pose or its mesh changed.
+void UpdateWorldBounds(MeshRenderer& r, Mesh& m, const Transform& t) {
+    if (m.boundsVersion != m.version) m.RecalculateBounds();
+    if (r.boundsPose_ == t.worldVersion() && r.boundsMesh_ == &m && r.boundsMeshVersion_ == m.version) return;
+    const Matrix4& model = t.localToWorldMatrix();
+    const Vector3 c = (m.boundsMin + m.boundsMax) * 0.5f, e = (m.boundsMax - m.boundsMin) * 0.5f;
+    const Vector3 wc = Vector3(model * Vector4(c, 1.f));
+    Vector3 we(0.f);
+    for (int i = 0; i < 3; ++i) we += glm::abs(Vector3(model[i])) * e[i];
+    r.worldMin_ = wc - we;
+    r.worldMax_ = wc + we;
+    r.boundsPose_ = t.worldVersion();
+    r.boundsMesh_ = &m;
+    r.boundsMeshVersion_ = m.version;
+}
+
+}  // namespace
+
 void RenderSystem::CollectItems() {
     items_.clear();
+    const bool onDemand = CullsOnDemand();
     for (MeshRenderer* r : world_.renderers()) {
         r->visibleThisFrame_ = false;
+        r->visibilityOnDemand_ = onDemand && r->OnlyMeshComponents();
+        if (r->visibilityOnDemand_) continue;
         MeshFilter* f = r->filter();
         if (!f || !f->sharedMesh || f->sharedMesh->positions.empty()) continue;
         Item it;
         it.renderer = r;
         it.mesh = f->sharedMesh.get();
-        Mesh& m = *it.mesh;
-        if (m.boundsVersion != m.version) m.RecalculateBounds();
         const Transform& t = r->transform();
+        UpdateWorldBounds(*r, *it.mesh, t);
         it.model = t.localToWorldMatrix();
-        // Bounds of what has not moved (same pose, same mesh contents) are kept from the frame before.
-        if (r->boundsPose_ != t.worldVersion() || r->boundsMesh_ != &m || r->boundsMeshVersion_ != m.version) {
-            const Vector3 c = (m.boundsMin + m.boundsMax) * 0.5f, e = (m.boundsMax - m.boundsMin) * 0.5f;
-            const Vector3 wc = Vector3(it.model * Vector4(c, 1.f));
-            Vector3 we(0.f);
-            for (int i = 0; i < 3; ++i) we += glm::abs(Vector3(it.model[i])) * e[i];
-            r->worldMin_ = wc - we;
-            r->worldMax_ = wc + we;
-            r->boundsPose_ = t.worldVersion();
-            r->boundsMesh_ = &m;
-            r->boundsMeshVersion_ = m.version;
-        }
         it.boundsMin = r->worldMin_;
         it.boundsMax = r->worldMax_;
         it.layer = r->gameObject().layer();
@@ -76,46 +86,55 @@ void RenderSystem::CollectItems() {
     }
 }
 
+bool RenderSystem::InView(const View& view, const Vector3& bmin, const Vector3& bmax, int layer) {
+    if (!(view.cullingMask & (1 << (layer & 31)))) return false;
+    for (const Vector4& p : view.planes) {
+        const Vector3 n(p);
+        const Vector3 pv(n.x >= 0 ? bmax.x : bmin.x, n.y >= 0 ? bmax.y : bmin.y, n.z >= 0 ? bmax.z : bmin.z);
+        if (glm::dot(n, pv) + p.w < 0) return false;
+    }
+    const float limit = view.layerDistances[static_cast<size_t>(layer & 31)];
+    return !(limit > 0 && glm::length(glm::clamp(view.eye, bmin, bmax) - view.eye) > limit);
+}
+
 void RenderSystem::Cull(const Camera& cam, const Matrix4& vp, std::vector<Visible>& out) {
     out.clear();
     // Frustum planes (Gribb-Hartmann), normals pointing inwards.
-    Vector4 planes[6];
+    View view;
     const glm::mat4 m = glm::transpose(vp);
-    planes[0] = m[3] + m[0];
-    planes[1] = m[3] - m[0];
-    planes[2] = m[3] + m[1];
-    planes[3] = m[3] - m[1];
-    planes[4] = m[3] + m[2];
-    planes[5] = m[3] - m[2];
-    const Vector3 eye = cam.transform().position();
-    const auto& layerDist = cam.layerCullDistances();
+    view.planes[0] = m[3] + m[0];
+    view.planes[1] = m[3] - m[0];
+    view.planes[2] = m[3] + m[1];
+    view.planes[3] = m[3] - m[1];
+    view.planes[4] = m[3] + m[2];
+    view.planes[5] = m[3] - m[2];
+    view.eye = cam.transform().position();
+    view.cullingMask = cam.cullingMask;
+    view.layerDistances = cam.layerCullDistances();
+    view.layerDistances.resize(32, 0.f);
     for (const Item& it : items_) {
-        if (!(cam.cullingMask & (1 << (it.layer & 31)))) continue;
-        bool inside = true;
-        for (const Vector4& p : planes) {
-            const Vector3 n(p);
-            const Vector3 pv(n.x >= 0 ? it.boundsMax.x : it.boundsMin.x,
-                             n.y >= 0 ? it.boundsMax.y : it.boundsMin.y,
-                             n.z >= 0 ? it.boundsMax.z : it.boundsMin.z);
-            if (glm::dot(n, pv) + p.w < 0) {
-                inside = false;
-                break;
-            }
-        }
-        if (!inside) continue;
-        const Vector3 closest = glm::clamp(eye, it.boundsMin, it.boundsMax);
-        const float dist = glm::length(closest - eye);
-        const float limit = layerDist[static_cast<size_t>(it.layer & 31)];
-        if (limit > 0 && dist > limit) continue;
+        if (!InView(view, it.boundsMin, it.boundsMax, it.layer)) continue;
         it.renderer->visibleThisFrame_ = true;
-        out.push_back({&it, glm::length((it.boundsMin + it.boundsMax) * 0.5f - eye)});
+        out.push_back({&it, glm::length((it.boundsMin + it.boundsMax) * 0.5f - view.eye)});
     }
+    views_.push_back(std::move(view));
+}
+
+bool RenderSystem::SeenNow(const MeshRenderer& renderer) {
+    auto& r = const_cast<MeshRenderer&>(renderer);
+    MeshFilter* f = r.filter();
+    if (!f || !f->sharedMesh || f->sharedMesh->positions.empty()) return false;
+    UpdateWorldBounds(r, *f->sharedMesh, r.transform());
+    const int layer = r.gameObject().layer();
+    for (const View& v : views_)
+        if (InView(v, r.worldMin_, r.worldMax_, layer)) return true;
+    return false;
 }
 
 void RenderSystem::FireVisibility() {
     std::vector<std::pair<Ref<MeshRenderer>, bool>> changed;
     for (MeshRenderer* r : world_.renderers())
-        if (r->visibleThisFrame_ != r->visible_) {
+        if (!r->visibilityOnDemand_ && r->visibleThisFrame_ != r->visible_) {
             r->visible_ = r->visibleThisFrame_;
             changed.emplace_back(r, r->visible_);
         }
@@ -136,6 +155,7 @@ void RenderSystem::FireVisibility() {
 
 void RenderSystem::OnRender() {
     stats_ = {};
+    views_.clear();
     CollectItems();
     std::vector<Camera*> cams = world_.cameras();
     std::stable_sort(cams.begin(), cams.end(),

@@ -62,6 +62,8 @@ class RenderSystem : public Subsystem {
         int overlayQuads = 0;
     };
     const Stats& stats() const { return stats_; }
+    // Whether a renderer left to be culled on demand is seen by the last frame's cameras now.
+    bool SeenNow(const MeshRenderer& renderer);
     int64_t framesRendered() const { return frames_; }
     const RendererOptions& options() const { return options_; }
 
@@ -79,6 +81,9 @@ class RenderSystem : public Subsystem {
     };
     // Draws (or only culls) the frame for the cameras, sorted by depth.
     virtual void RenderFrame(const std::vector<Camera*>& cameras) = 0;
+    // A renderer that draws nothing culls only what somebody listens to; the rest is culled when
+    // isVisible asks.
+    virtual bool CullsOnDemand() const { return false; }
     // Every enabled renderer with a mesh, with its world matrix and bounds (made once a frame).
     const std::vector<Item>& items() const { return items_; }
     // Culls the frame's items for one camera, marking them seen.
@@ -90,9 +95,17 @@ class RenderSystem : public Subsystem {
     Stats stats_;
 
   private:
+    struct View {
+        Vector4 planes[6];
+        Vector3 eye{0.f};
+        int cullingMask = 0;
+        std::vector<float> layerDistances;
+    };
     void CollectItems();
     void FireVisibility();
+    static bool InView(const View& view, const Vector3& boundsMin, const Vector3& boundsMax, int layer);
     std::vector<Item> items_;
+    std::vector<View> views_;  // the cameras culled this frame
     int64_t frames_ = 0;
 };
 
