@@ -9,6 +9,8 @@
 #define BOULEVARD_VERSION "0.0.0"
 #endif
 
+#include "platform/core/QualitySettings.h"
+
 namespace boulevard {
 namespace {
 
@@ -102,6 +104,12 @@ const std::vector<Flag>& Flags() {
     static const std::vector<Flag> flags = {
         {"--headless", nullptr, "run with no window and no sound device", Switch(&Options::headless)},
         {"--no-audio", nullptr, "no sound at all: open no sound device, mix nothing", Switch(&Options::noAudio)},
+        {"--quality", "LEVEL", "graphics quality: 0-5 or Very Low, Low, Medium, High (default), Very High, Ultra",
+         [](Options& o, const std::string& v) -> std::string {
+             return engine::QualitySettings::Parse(v, o.quality) ? "" : "must be 0 to 5 or a level's name";
+         }},
+        {"--render-scale", "S", "draw the 3D view at this share of the window (0.25 to 1), the HUD at full size",
+         Real(&Options::renderScale, 0.25, 1)},
         {"--data-dir", "DIR", "where the profile lives (default $XDG_DATA_HOME/boulevard)", Text(&Options::dataDir)},
         {"--scene", "NAME|INDEX", "scene to open (default 0, the start-up scene)", Text(&Options::scene)},
         {"--frames", "N", "run N frames, then quit", Integer(&Options::frames, 0, 1'000'000'000)},

@@ -14,6 +14,8 @@ namespace boulevard {
 struct Options {
     bool headless = false;
     bool noAudio = false;
+    int quality = -1;          // -1: the default quality level
+    double renderScale = 0;    // 0: the quality level's
     std::string dataDir;
     std::string scene = "0";
     long frames = -1;

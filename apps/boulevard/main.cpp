@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ObjectFile.h"
 #include "platform/core/Prefs.h"
+#include "platform/core/QualitySettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
@@ -105,7 +106,9 @@ int main(int argc, char** argv) {
     engine::Application::SetHeadless(opt.headless);
 
     // Renderer: a window, off-screen when headless and a screenshot is wanted, otherwise none.
+    if (opt.quality >= 0) engine::QualitySettings::SetQualityLevel(opt.quality);
     engine::render::RendererOptions ro;
+    ro.renderScale = static_cast<float>(opt.renderScale);
     ro.width = opt.width;
     ro.height = opt.height;
     ro.mode = !opt.headless ? engine::render::RendererOptions::Mode::Window

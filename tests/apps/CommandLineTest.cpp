@@ -60,6 +60,10 @@ TEST(CommandLineTest, BadValuesAreRefusedWithTheFlagNamedAndExitCodeTwo) {
         {{"--ads-load-delay", "-1"}, "--ads-load-delay must be a number from 0"},
         {{"--ads-fail", "always"}, "--ads-fail must be none, init, load or show"},
         {{"--headless", "--autoplay"}, "--autoplay is not available yet"},
+        {{"--quality", "9"}, "--quality must be 0 to 5 or a level's name"},
+        {{"--quality", "Extreme"}, "--quality must be 0 to 5 or a level's name"},
+        {{"--render-scale", "0.1"}, "--render-scale must be a number from 0.25 to 1"},
+        {{"--render-scale", "2"}, "--render-scale must be a number from 0.25 to 1"},
     };
     for (const auto& c : cases) {
         Options o;
@@ -74,13 +78,15 @@ TEST(CommandLineTest, BadValuesAreRefusedWithTheFlagNamedAndExitCodeTwo) {
 
 TEST(CommandLineTest, GoodValuesAreRead) {
     Options o;
-    const auto r = Parse({"--headless", "--no-audio", "--frames", "600", "--seconds", "2.5", "--fixed-dt", "0.016", "--width", "640",
+    const auto r = Parse({"--headless", "--no-audio", "--quality", "very low", "--render-scale", "0.5", "--frames", "600", "--seconds", "2.5", "--fixed-dt", "0.016", "--width", "640",
                           "--height", "360", "--scene", "TestTrack", "--log-level", "warning", "--allow-assets",
                           "/tmp/a", "--allow-assets", "/tmp/b", "--ads-fill-rate", "0.25", "--ads-fail", "load"},
                          o);
     ASSERT_TRUE(r.run) << r.error;
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.noAudio);
+    EXPECT_EQ(o.quality, 0);
+    EXPECT_DOUBLE_EQ(o.renderScale, 0.5);
     EXPECT_EQ(o.frames, 600);
     EXPECT_DOUBLE_EQ(o.seconds, 2.5);
     EXPECT_DOUBLE_EQ(o.fixedDt, 0.016);

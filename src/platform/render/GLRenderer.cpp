@@ -460,6 +460,7 @@ struct GLRenderer::Impl {
     GLuint overlayVao = 0, overlayVbo = 0, overlayIbo = 0;
     size_t overlayCapacity = 0;
     Target main;
+    Target scaled;  // the 3D view below full size (render scale), copied up into `main`
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
     FrameBlock block{};
@@ -515,6 +516,7 @@ struct GLRenderer::Impl {
         glDeleteBuffers(1, &instanceVbo);
         glDeleteBuffers(1, &drawInstanceVbo);
         DestroyTarget(main);
+        DestroyTarget(scaled);
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowTex);
         glFinish();
@@ -592,7 +594,21 @@ struct GLRenderer::Impl {
                               reinterpret_cast<void*>(4 * sizeof(float)));
         glBindVertexArray(0);
 
-        shadowSize = std::clamp(opt.shadowMapSize, 256, 8192);
+        if (!EnsureShadowMap(2048)) {
+            error = "shadow framebuffer incomplete";
+            return false;
+        }
+        ready = true;
+        return true;
+    }
+
+    // The sun's shadow map at `size` texels a side, made again when the quality level changes it.
+    bool EnsureShadowMap(int size) {
+        if (shadowTex && shadowSize == size) return true;
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowTex) glDeleteTextures(1, &shadowTex);
+        shadowFbo = shadowTex = 0;
+        shadowSize = size;
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
@@ -608,13 +624,10 @@ struct GLRenderer::Impl {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            error = "shadow framebuffer incomplete";
-            return false;
-        }
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        ready = true;
-        return true;
+        if (!ok) Log::Error("Renderer: shadow map of " + std::to_string(size) + " texels incomplete");
+        return ok;
     }
 
     bool EnsureTarget(Target& t, int w, int h) {
@@ -895,6 +908,14 @@ void GLRenderer::RenderFrame(const std::vector<Camera*>& cameras) {
         world_.screenHeight = h;
     }
     if (!g.EnsureTarget(g.main, w, h)) return;
+    const RenderQuality q = quality();
+    // The 3D view at the render scale: drawn small, then scaled up under the full-size overlay.
+    Target* scene = &g.main;
+    if (q.renderScale < 0.999f) {
+        const int sw = std::max(16, static_cast<int>(std::lround(w * q.renderScale)));
+        const int sh = std::max(16, static_cast<int>(std::lround(h * q.renderScale)));
+        if (g.EnsureTarget(g.scaled, sw, sh)) scene = &g.scaled;
+    }
 
     const RenderSettings& rs = world_.settings;
     // The sun: the settings' one, else the brightest enabled directional light.
@@ -948,9 +969,8 @@ void GLRenderer::RenderFrame(const std::vector<Camera*>& cameras) {
     glCullFace(GL_BACK);
 
     for (Camera* cam : cameras) {
-        Target rtTarget;
-        GLuint fbo = g.main.fbo;
-        int tw = w, th = h;
+        GLuint fbo = scene->fbo;
+        int tw = scene->width, th = scene->height;
         if (cam->targetTexture) {
             if (!g.EnsureRenderTexture(*cam->targetTexture)) continue;
             fbo = cam->targetTexture->glFbo;
@@ -959,6 +979,15 @@ void GLRenderer::RenderFrame(const std::vector<Camera*>& cameras) {
         }
         int vx, vy, vw, vh;
         cam->PixelRect(vx, vy, vw, vh);
+        if (!cam->targetTexture && scene != &g.main) {
+            const float kx = static_cast<float>(tw) / static_cast<float>(w);
+            const float ky = static_cast<float>(th) / static_cast<float>(h);
+            const int x1 = static_cast<int>(std::lround((vx + vw) * kx)), y1 = static_cast<int>(std::lround((vy + vh) * ky));
+            vx = static_cast<int>(std::lround(vx * kx));
+            vy = static_cast<int>(std::lround(vy * ky));
+            vw = x1 - vx;
+            vh = y1 - vy;
+        }
         const Matrix4 view = cam->worldToCameraMatrix();
         const Matrix4 proj = cam->projectionMatrix();
         const Matrix4 vp = proj * view;
@@ -968,10 +997,13 @@ void GLRenderer::RenderFrame(const std::vector<Camera*>& cameras) {
 
         // Shadow map for the sun, fitted around the near part of this camera's view.
         b.shadowParams = Vector4(0.f);
-        if (sun && sun->shadows != LightShadows::None && sun->shadowStrength > 0) {
+        const LightShadows sunShadows =
+            sun ? static_cast<LightShadows>(std::min(static_cast<int>(sun->shadows), static_cast<int>(q.shadows)))
+                : LightShadows::None;
+        if (sunShadows != LightShadows::None && sun->shadowStrength > 0 && g.EnsureShadowMap(q.shadowMapSize)) {
             const Matrix4 inv = glm::inverse(vp);
             const float n = std::max(cam->nearClipPlane, 1e-3f), f = std::max(cam->farClipPlane, n + 1e-3f);
-            const float sd = std::min(options_.shadowDistance, f);
+            const float sd = std::min(q.shadowDistance, f);
             const float t = cam->hasProjectionOverride() ? 1.f : std::clamp((sd - n) / (f - n), 0.f, 1.f);
             Vector3 corners[8];
             int ci = 0;
@@ -1069,7 +1101,7 @@ void GLRenderer::RenderFrame(const std::vector<Camera*>& cameras) {
             const Matrix4 bias =
                 glm::translate(Matrix4(1.f), Vector3(0.5f)) * glm::scale(Matrix4(1.f), Vector3(0.5f));
             b.shadowMatrix = bias * lightVP;
-            b.shadowParams = Vector4(sun->shadows == LightShadows::Soft ? 2.f : 1.f,
+            b.shadowParams = Vector4(sunShadows == LightShadows::Soft ? 2.f : 1.f,
                                      1.f / static_cast<float>(g.shadowSize),
                                      std::clamp(sun->shadowStrength, 0.f, 1.f), texel * 1.5f);
         }
@@ -1310,6 +1342,11 @@ void GLRenderer::RenderFrame(const std::vector<Camera*>& cameras) {
         glViewport(0, 0, w, h);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (scene != &g.main) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene->fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.main.fbo);
+        glBlitFramebuffer(0, 0, scene->width, scene->height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.main.fbo);
     }
 
     // The 2D overlay, in order, with alpha blending and clip rectangles.

@@ -1,6 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -35,6 +36,17 @@ RenderSystem* RenderSystem::Install(Engine& engine, const RendererOptions& optio
     RenderSystem* raw = r.get();
     engine.RegisterSubsystem<RenderSystem>(std::move(r));
     return raw;
+}
+
+RenderQuality RenderSystem::quality() const {
+    RenderQuality q = RenderQuality::ForLevel(options_.qualityLevel >= 0 ? options_.qualityLevel
+                                                                       : QualitySettings::GetQualityLevel());
+    if (options_.shadowMapSize > 0) q.shadowMapSize = options_.shadowMapSize;
+    if (options_.shadowDistance > 0) q.shadowDistance = options_.shadowDistance;
+    if (options_.renderScale > 0) q.renderScale = options_.renderScale;
+    q.shadowMapSize = std::clamp(q.shadowMapSize, 256, 8192);
+    q.renderScale = std::isfinite(q.renderScale) ? std::clamp(q.renderScale, 0.25f, 1.f) : 1.f;
+    return q;
 }
 
 void RenderSystem::SetSize(int width, int height) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderWorld.h"
 
 namespace engine::render {
@@ -26,8 +27,12 @@ struct RendererOptions {
     int height = 720;
     std::string title = "Boulevard";
     bool vsync = true;
-    int shadowMapSize = 2048;
-    float shadowDistance = 70.f;
+    // -1: follow QualitySettings' level (read every frame, so an options screen can change it).
+    int qualityLevel = -1;
+    // Overrides of the quality level's settings; 0 keeps the level's.
+    int shadowMapSize = 0;
+    float shadowDistance = 0.f;
+    float renderScale = 0.f;  // 0.25..1: the 3D view drawn at this share of the window, scaled up
 };
 
 class RenderSystem : public Subsystem {
@@ -66,6 +71,9 @@ class RenderSystem : public Subsystem {
     bool SeenNow(const MeshRenderer& renderer);
     int64_t framesRendered() const { return frames_; }
     const RendererOptions& options() const { return options_; }
+    // The quality settings in force this frame: the level's, with the options' overrides.
+    RenderQuality quality() const;
+    void SetRenderScale(float scale) { options_.renderScale = scale; }
 
   protected:
     struct Item {

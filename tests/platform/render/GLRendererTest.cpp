@@ -14,6 +14,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/core/QualitySettings.h"
 
 using engine::Color;
 using engine::Engine;
@@ -194,6 +195,100 @@ TEST(GLRenderer, MeshWithIndicesOutsideItsVerticesIsReportedNotDrawn) {
     broken->Touch();
     o.Frame();
     EXPECT_GT(o.At(80, 45).r, 0.9f) << "drawn once repaired";
+}
+
+// Pixels along row y from x0 to x1 whose red is neither background (< 0.05) nor the quad's (> 0.9).
+int Blurred(const Offscreen& o, int y, int x0, int x1) {
+    int n = 0;
+    for (int x = x0; x <= x1; ++x) {
+        const float r = o.At(x, y).r;
+        n += r > 0.05f && r < 0.9f;
+    }
+    return n;
+}
+
+TEST(GLRenderer, RenderScaleDrawsTheViewSmallerAndTheOverlayAtFullSize) {
+    Offscreen o;
+    REQUIRE_GPU(o);
+    auto white = std::make_shared<render::Material>("Unlit");
+    o.Quad({0.37f, 0, 3}, white, 1.3f);  // edges off the pixel grid
+    render::Quad2D line;  // a one pixel line of the HUD
+    line.min = {20, 0};
+    line.max = {21, 90};
+    line.color = Color(1, 0, 0, 1);
+    render::RenderWorld::Of(o.e).overlay.Add(line);
+    struct Case {
+        float scale;
+        int minBlurredEdge, maxBlurredEdge;
+    };
+    const Case cases[] = {{1.f, 0, 1}, {0.5f, 2, 4}, {0.25f, 3, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        o.r->SetRenderScale(c.scale);
+        o.Frame();
+        ASSERT_EQ(o.w, 160) << "the frame keeps the window's size";
+        ASSERT_EQ(o.h, 90);
+        EXPECT_GT(o.At(90, 45).r, 0.9f) << "the quad is where it was";
+        EXPECT_LT(o.At(140, 45).r, 0.05f);
+        // The quad's left edge (near x = 62) is spread over more pixels the smaller the view.
+        const int edge = Blurred(o, 45, 40, 80);
+        EXPECT_GE(edge, c.minBlurredEdge);
+        EXPECT_LE(edge, c.maxBlurredEdge);
+        // The HUD line is as sharp at every scale.
+        ExpectColour(o.At(20, 10), Color(1, 0, 0, 1), 0.01f, "the overlay line");
+        ExpectColour(o.At(21, 10), Color(0, 0, 0, 1), 0.01f, "right of the line");
+        ExpectColour(o.At(19, 10), Color(0, 0, 0, 1), 0.01f, "left of the line");
+    }
+}
+
+TEST(GLRenderer, QualityLevelsTurnTheSunsShadowOffHardOrSoft) {
+    Offscreen o;
+    REQUIRE_GPU(o);
+    struct Restore {
+        int level = engine::QualitySettings::GetQualityLevel();
+        ~Restore() { engine::QualitySettings::SetQualityLevel(level); }
+    } restore;
+    // A lit floor seen from above, a box over it in the sun; the shadow falls under the box.
+    auto grey = std::make_shared<render::Material>("Standard");
+    grey->SetColor(Color(0.8f, 0.8f, 0.8f, 1));
+    grey->SetFloat("_Glossiness", 0.f);
+    GameObject* floor = o.e.CreateGameObject("Floor");
+    floor->AddComponent<render::MeshFilter>()->sharedMesh = render::Primitives::Plane({20, 20});
+    floor->AddComponent<render::MeshRenderer>()->SetSharedMaterial(grey);
+    GameObject* box = o.e.CreateGameObject("Box");
+    box->transform().SetPosition({0, 1.5f, 0});
+    box->AddComponent<render::MeshFilter>()->sharedMesh = render::Primitives::Box(Vector3(1.f, 0.2f, 1.f));
+    box->AddComponent<render::MeshRenderer>()->SetSharedMaterial(grey);
+    GameObject* sun = o.e.CreateGameObject("Sun");
+    sun->transform().SetEulerAngles({60, 0, 0});  // down and along +z: the shadow falls 0.87 m ahead
+    auto* l = sun->AddComponent<render::Light>();
+    l->type = render::LightType::Directional;
+    l->shadows = render::LightShadows::Soft;
+    render::RenderSettings::Of(o.e).ambientIntensity = 0.2f;
+    o.cam->transform().SetPosition({4, 5, 0.87f});  // from the side, under the box's edge
+    o.cam->transform().LookAt({0, 0, 0.87f});
+    const auto pixel = [&](const Vector3& world) {
+        const Vector3 p = o.cam->WorldToScreenPoint(world);
+        return o.At(static_cast<int>(p.x), static_cast<int>(p.y)).r;
+    };
+    struct Case {
+        engine::QualityLevel level;
+        bool shadowed;
+    };
+    const Case cases[] = {{engine::QualityLevel::VeryLow, false},
+                          {engine::QualityLevel::Low, true},
+                          {engine::QualityLevel::High, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.level));
+        engine::QualitySettings::SetQualityLevel(static_cast<int>(c.level));
+        o.Frame();
+        const float shade = pixel({0, 0, 0.87f}), open = pixel({-1.5f, 0, -1.5f});
+        EXPECT_GT(open, 0.3f) << "the open floor is lit";
+        if (c.shadowed)
+            EXPECT_LT(shade, open * 0.6f) << "a shadow under the box";
+        else
+            EXPECT_GT(shade, open * 0.9f) << "no shadow at all";
+    }
 }
 
 }  // namespace
