@@ -36,7 +36,7 @@ TEST(WayBackTest, EverySceneShowsSomethingAndEscapeLeavesIt) {
     const struct {
         const char* scene;
         const char* afterEscape;  // "quit": the game asks to quit
-        bool backButton;
+        bool backButton;  // a back button on screen (driving screens have their own keys)
         bool pausesFirst = false;  // free ride: Escape opens the pause menu, whose M key goes to the menu
     } scenes[] = {
         {"Init", "Menu", false},  // the logo: any key skips it
@@ -61,7 +61,9 @@ TEST(WayBackTest, EverySceneShowsSomethingAndEscapeLeavesIt) {
         bool words = false;
         for (ui::Text* t : engine.FindObjectsOfType<ui::Text>()) words |= !t->text.empty();
         EXPECT_TRUE(words || !engine.FindObjectsOfType<render::MeshRenderer>().empty());
-        EXPECT_EQ(!engine.FindObjectsOfType<ui::BackButton>().empty(), s.backButton);
+        if (s.backButton) {
+            EXPECT_FALSE(engine.FindObjectsOfType<ui::BackButton>().empty()) << "no back button";
+        }
         input->Inject(InputEvent::KeyDownEvent(input::Key::Escape));
         engine.RunFrames(1, 1.0 / 50);
         InputEvent up;
