@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "AdsFixture.h"
 #include "support/Devices.h"
@@ -23,9 +24,9 @@ class AdvertScreenTest : public AdsFixture {
   protected:
     AdvertScreen* Open(bool rewarded, float seconds) {
         AdvertScreen::Content c{"TITLE", "line", Color(0.f, 0.f, 1.f, 1.f), Color(1.f, 0.f, 0.f, 1.f), seconds, rewarded};
-        return AdvertScreen::Open(engine, c, [this](ShowCompletionState s) {
-            closed = true;
-            state = s;
+        return AdvertScreen::Open(engine, c, [r = result](ShowCompletionState s) {
+            r->closed = true;
+            r->state = s;
         });
     }
     void Key(input::Key k) {
@@ -34,8 +35,15 @@ class AdvertScreenTest : public AdsFixture {
         input->Inject(InputEvent::KeyUpEvent(k));
         Frame();
     }
-    bool closed = false;
-    ShowCompletionState state = ShowCompletionState::Unknown;
+    // An advert still open when the test ends closes as the engine is taken down, after this
+    // object's own fields are gone: it reports into a result it shares.
+    struct Result {
+        bool closed = false;
+        ShowCompletionState state = ShowCompletionState::Unknown;
+    };
+    std::shared_ptr<Result> result = std::make_shared<Result>();
+    bool& closed = result->closed;
+    ShowCompletionState& state = result->state;
 };
 
 TEST_F(AdvertScreenTest, AnInterstitialCanOnlyBeClosedWhenItsTimeIsUp) {
