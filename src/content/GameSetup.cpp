@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "ads/AdsDelayHost.h"
+#include "ads/AdsManager.h"
+#include "modes/Gasoline.h"
 #include "ads/Register.h"
 #include "app/Register.h"
 #include "multiplayer/Register.h"
@@ -120,6 +122,13 @@ void InstallServices(engine::Engine& engine, const ServiceOptions& options) {
     engine::ads::AdvertService::SetCurrent(std::make_shared<engine::ads::HouseAdvertService>(settings, options.engineClock));
 
     AdsDelayHost::EnsureCreated(engine);
+    // The fuel dialog's rewarded refuel goes to the ads manager (20 units when the advert was watched).
+    Gasoline::ShowAdsReward() = [](std::function<void()> onRewarded) {
+        AdsManager* ads = AdsManager::Instance();
+        if (!ads) return false;
+        ads->ShowAdsReward(std::move(onRewarded));
+        return true;
+    };
     if (engine::GameObject* manager = engine.resources().Load("Services/AdsManager"))
         engine.Instantiate(*manager);
     else

@@ -286,3 +286,45 @@ TEST_F(AdsFixture, TheDispatcherRunsPostsFromAnyThreadOnTheMainThreadAndSurvives
 }
 
 }  // namespace adstest
+
+#include "content/GameSetup.h"
+#include "modes/Gasoline.h"
+#include "platform/core/Prefs.h"
+
+namespace adstest {
+
+// The game as installed at start-up: the fuel dialog's refuel button plays a rewarded advert and
+// adds fuel only when it was watched to the end.
+TEST_F(AdsFixture, TheRewardedRefuelOfTheGameAddsFuelOnlyForAWatchedAdvert) {
+    Prefs::SetCurrent(PrefsStore::Open(":memory:"));
+    game::RegisterGameTypes();
+    game::ServiceOptions o;
+    o.engineClock = true;
+    o.loadDelay = 0.2;
+    game::InstallServices(engine, o);
+    service = dynamic_cast<HouseAdvertService*>(ads::AdvertService::Current());
+    ASSERT_NE(service, nullptr);
+    ASSERT_NE(AdsManager::Instance(), nullptr);
+    AdsManager::Instance()->timeToShowAdsDelay = 0;
+    ASSERT_TRUE(FramesUntil([&] { return AdsManager::Instance()->isRewardedLoaded; }, 300));
+
+    auto* fuel = engine.CreateGameObject("Car")->AddComponent<Gasoline>();
+    fuel->gasoline = 10;
+    fuel->OnBtnRefuel();
+    Frame();
+    ASSERT_TRUE(Screen());
+    Screen()->PressButton();  // skipped
+    Frames(5);
+    EXPECT_LE(fuel->gasoline, 10.f) << "no fuel for a skipped advert";
+
+    ASSERT_TRUE(FramesUntil([&] { return AdsManager::Instance()->isRewardedLoaded; }, 300));
+    const float before = fuel->gasoline;  // the engine idles on and burns a little meanwhile
+    fuel->OnBtnRefuel();
+    Frame();
+    WatchToTheEnd();
+    Frames(5);
+    EXPECT_NEAR(fuel->gasoline - before, Gasoline::kRewardAmount, 1.5f);
+    Prefs::SetCurrent(nullptr);
+}
+
+}  // namespace adstest
