@@ -29,6 +29,7 @@
 #include "content/CarFactory.h"
 #include "content/CityBuilder.h"
 #include "content/HudFactory.h"
+#include "content/GarageBuilder.h"
 #include "content/ScreenBuilder.h"
 #include "content/Showcase.h"
 #include "content/RaceBuilder.h"
@@ -91,6 +92,7 @@ void ConfigureScenes(engine::Engine& engine) {
     RegisterHudFactory(engine);
     RegisterTestTrackBuilder(engine);
     RegisterScreenBuilder(engine);
+    RegisterGarageBuilder(engine);
     RegisterRaceBuilder(engine);
     RegisterCityBuilder(engine);
     RegisterShowcase(engine);

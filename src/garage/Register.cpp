@@ -8,6 +8,9 @@
 #include "garage/CarNumberController.h"
 #include "garage/CarPainter.h"
 #include "garage/ColorButton.h"
+#include "garage/DialogHolder.h"
+#include "garage/GarageController2.h"
+#include "garage/TimeDialogHolder.h"
 #include "platform/core/Reflection.h"
 
 void RegisterGarageTypes() {
@@ -19,4 +22,7 @@ void RegisterGarageTypes() {
     engine::RegisterType<CarColorChanger>("CarColorChanger");
     engine::RegisterType<CarColorRandomizer>("CarColorRandomizer");
     engine::RegisterType<CarLocked>("CarLocked");
+    engine::RegisterType<DialogHolder>("DialogHolder");
+    engine::RegisterType<TimeDialogHolder>("TimeDialogHolder");
+    engine::RegisterType<GarageController2>("GarageController2");
 }
