@@ -12,9 +12,9 @@ RenderQuality RenderQuality::ForLevel(int level) {
         {LightShadows::None, 512, 0.f, 0.5f},     // Very Low
         {LightShadows::Hard, 1024, 40.f, 0.75f},  // Low
         {LightShadows::Hard, 1024, 50.f, 1.f},    // Medium
-        {LightShadows::Soft, 2048, 70.f, 1.f},    // High
-        {LightShadows::Soft, 4096, 90.f, 1.f},    // Very High
-        {LightShadows::Soft, 4096, 120.f, 1.f},   // Ultra
+        {LightShadows::Hard, 2048, 60.f, 1.f},    // High: one shadow tap a pixel
+        {LightShadows::Soft, 2048, 70.f, 1.f},    // Very High
+        {LightShadows::Soft, 4096, 100.f, 1.f},   // Ultra
     };
     constexpr int kCount = static_cast<int>(sizeof kLevels / sizeof kLevels[0]);
     return kLevels[std::clamp(level, 0, kCount - 1)];
