@@ -19,6 +19,7 @@
 #include "environment/RegisterUi.h"
 #include "input/RegisterPhysics.h"
 #include "input/RegisterUi.h"
+#include "missions/Register.h"
 #include "modes/Register.h"
 #include "modes/TestTrackController.h"
 #include "platform/paths/Register.h"
@@ -68,6 +69,7 @@ void RegisterGameTypes() {
     RegisterVehicleLightTypes();
     RegisterVehiclePhysicsTypes();
     RegisterModesTypes();
+    RegisterMissionsTypes();
     RegisterAdsTypes();
     RegisterMultiplayerTypes();
     engine::RegisterType<TestTrackController>("TestTrackController");

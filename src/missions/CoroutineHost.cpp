@@ -1,0 +1,5 @@
+#include "missions/CoroutineHost.h"
+
+void CoroutineHost::OnDisable() {
+    if (!enabled()) SetEnabled(true);
+}

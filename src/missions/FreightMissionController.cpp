@@ -1,0 +1,130 @@
+#include "missions/FreightMissionController.h"
+
+#include "environment/BillboardObject.h"
+#include "missions/CoroutineHost.h"
+#include "modes/GameController3.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/TextFormat.h"
+
+namespace {
+void Show(engine::Ref<engine::GameObject>& go, bool on) {
+    if (go) go->SetActive(on);
+}
+
+// Waits on the host, then brings the mission back.
+engine::Routine ComeBack(engine::Ref<FreightMissionController> mission, float seconds) {
+    co_await engine::WaitForSeconds{seconds};
+    if (auto* m = mission.get()) {
+        m->gameObject().SetActive(true);
+        m->Reset();
+    }
+}
+}  // namespace
+
+void FreightMissionController::Reflect(engine::TypeBuilder<FreightMissionController>& t) {
+    t.Field("resetMissionTime", &FreightMissionController::resetMissionTime)
+        .Field("missionTime", &FreightMissionController::missionTime)
+        .Field("timerTreshold", &FreightMissionController::timerTreshold)
+        .Field("gameController", &FreightMissionController::gameController)
+        .Field("timerText", &FreightMissionController::timerText)
+        .Field("defaultTimerColor", &FreightMissionController::defaultTimerColor)
+        .Field("warningTimerColor", &FreightMissionController::warningTimerColor)
+        .Field("targetIndicator", &FreightMissionController::targetIndicator)
+        .Field("startTrigger", &FreightMissionController::startTrigger)
+        .Field("endTrigger", &FreightMissionController::endTrigger)
+        .Field("missionUI", &FreightMissionController::missionUI)
+        .Field("successUI", &FreightMissionController::successUI)
+        .Field("failUI", &FreightMissionController::failUI);
+}
+
+void FreightMissionController::Awake() {
+    auto on = [this](const char* name, void (FreightMissionController::*op)()) {
+        RegisterMessage(name, [this, op](const std::any&) { (this->*op)(); });
+    };
+    on("OnMissionStart", &FreightMissionController::OnMissionStart);
+    on("OnMissionSuccess", &FreightMissionController::OnMissionSuccess);
+    on("OnMakeMissionInactive", &FreightMissionController::OnMakeMissionInactive);
+    on("Reset", &FreightMissionController::Reset);
+}
+
+void FreightMissionController::Start() {
+    if (!endTrigger)
+        engine::Log::Error("FreightMissionController on '" + gameObject().name() +
+                           "' has no destination: the delivery cannot start");
+    if (!gameController) gameController = engine().FindObjectOfType<GameController3>();
+    SetUp();
+}
+
+void FreightMissionController::SetUp() {
+    Show(missionUI, false);
+    Show(successUI, false);
+    Show(failUI, false);
+    Show(endTrigger, false);
+    Show(targetIndicator, false);
+}
+
+void FreightMissionController::Reset() { SetUp(); }
+
+void FreightMissionController::OnMissionStart() {
+    // A delivery with nowhere to go would only run down its clock: it stays at the start point.
+    if (!endTrigger) {
+        engine::Log::Error("FreightMissionController on '" + gameObject().name() + "' has no destination: not started");
+        return;
+    }
+    isStarted = true;
+    timer = missionTime;
+    Show(targetIndicator, true);
+    Show(endTrigger, true);
+    Show(missionUI, true);
+    Show(startTrigger, false);
+    if (targetIndicator)
+        if (auto* b = targetIndicator->GetComponentInChildren<BillboardObject>(true))
+            b->lookTransform = &endTrigger->transform();
+}
+
+void FreightMissionController::Update() {
+    if (!isStarted) return;
+    if (timer <= 0) {
+        OnMissionFail();
+        return;
+    }
+    timer -= engine().time().deltaTime;
+    if (auto* t = timerText.get()) {
+        t->text = engine::Format("{0:0.0} sec", timer);
+        t->color = timer > timerTreshold ? defaultTimerColor : warningTimerColor;
+    }
+}
+
+void FreightMissionController::OnMissionSuccess() {
+    Show(missionUI, false);
+    Show(successUI, true);
+    OnMissionEnd();
+    if (auto* gc = gameController.get()) gc->OnFreightMissionComplete();
+}
+
+void FreightMissionController::OnMissionFail() {
+    Show(missionUI, false);
+    Show(failUI, true);
+    OnMissionEnd();
+}
+
+void FreightMissionController::OnMissionEnd() {
+    isStarted = false;
+    Show(targetIndicator, false);
+    Show(endTrigger, false);
+    Show(startTrigger, true);
+}
+
+void FreightMissionController::OnMakeMissionInactive() {
+    gameObject().SetActive(false);
+    Show(missionUI, false);
+    Show(successUI, false);
+    Show(failUI, false);
+    CoroutineHost* host = gameObject().GetComponentInParent<CoroutineHost>(true);
+    if (!host) {
+        engine::Log::Error(kNoHost);
+        return;
+    }
+    host->StartRoutine(ComeBack(engine::Ref<FreightMissionController>(this), resetMissionTime));
+}

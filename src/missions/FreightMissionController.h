@@ -1,0 +1,55 @@
+#pragma once
+// The free-ride delivery: the player starts at the start point and must reach the destination
+// before the countdown runs out. A pointer shows the way; success fills the tank, failure only shows
+// its panel. Closing a result panel takes the mission away for `resetMissionTime` seconds of game
+// time; the return runs on the nearest CoroutineHost above the controller, because the controller's
+// own object is hidden meanwhile.
+//
+// Messages (from the start prompt, the destination and the panels' buttons): "OnMissionStart",
+// "OnMissionSuccess", "OnMakeMissionInactive", "Reset".
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Reflection.h"
+#include "platform/ui/Text.h"
+
+class GameController3;
+
+class FreightMissionController : public engine::Behaviour {
+  public:
+    static inline const char* kNoHost = "MissionController HAVE TO BE A CHILD OF CoroutineHost!";
+
+    float resetMissionTime = 120;
+    float missionTime = 60;
+    float timerTreshold = 10;
+    engine::Ref<GameController3> gameController;
+    engine::Ref<engine::ui::Text> timerText;
+    engine::Color defaultTimerColor{1.f, 1.f, 1.f, 1.f};
+    engine::Color warningTimerColor{1.f, 0.f, 0.f, 1.f};
+    engine::Ref<engine::GameObject> targetIndicator;
+    engine::Ref<engine::GameObject> startTrigger;
+    engine::Ref<engine::GameObject> endTrigger;
+    engine::Ref<engine::GameObject> missionUI;
+    engine::Ref<engine::GameObject> successUI;
+    engine::Ref<engine::GameObject> failUI;
+
+    // Run-time state.
+    float timer = 0;
+    bool isStarted = false;
+
+    void OnMissionStart();
+    void OnMissionSuccess();
+    void OnMissionFail();
+    void OnMissionEnd();
+    void OnMakeMissionInactive();
+    void Reset();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    static void Reflect(engine::TypeBuilder<FreightMissionController>& t);
+
+  private:
+    void SetUp();
+};

@@ -1,0 +1,19 @@
+#include "missions/Register.h"
+
+#include "missions/CoroutineHost.h"
+#include "missions/ExpandingMessages.h"
+#include "missions/FloatingMessages.h"
+#include "missions/FreightMissionController.h"
+#include "missions/Mission.h"
+#include "missions/MissionTrigger.h"
+#include "missions/TriggeredObject.h"
+
+void RegisterMissionsTypes() {
+    engine::RegisterType<Mission>("Mission");
+    engine::RegisterType<CoroutineHost>("CoroutineHost");
+    engine::RegisterType<TriggeredObject>("TriggeredObject");
+    engine::RegisterType<ExpandingMessages>("ExpandingMessages");
+    engine::RegisterType<FloatingMessages>("FloatingMessages");
+    engine::RegisterType<FreightMissionController>("FreightMissionController");
+    engine::RegisterType<MissionTrigger>("MissionTrigger");
+}

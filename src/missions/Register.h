@@ -1,0 +1,3 @@
+#pragma once
+// Registers the mission components with the reflection registry.
+void RegisterMissionsTypes();
