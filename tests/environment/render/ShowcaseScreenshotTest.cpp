@@ -84,7 +84,8 @@ struct Difference {
 };
 
 constexpr int kOffBy = 8;
-// Whole frame / one region: what the renderer achieves here is a mean of 0.0001 and no pixel off.
+// Whole frame / one region: renders on one machine repeat their references almost exactly; the room
+// left is for another CPU's rounding.
 constexpr double kFrameMean = 1.0, kFrameOffShare = 0.001;
 constexpr double kRegionMean = 1.5, kRegionOffShare = 0.005;
 
