@@ -1,10 +1,11 @@
-// Every scene a player can open shows something and has a way back: Escape (the Back key) leaves
-// it, and a back button is on screen.
+// Every scene a player can open shows something, keeps its log quiet, and has a way back: Escape
+// (the Back key) leaves it, and a back button is on screen.
 #include <gtest/gtest.h>
 
 #include "content/GameSetup.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/MeshRenderer.h"
@@ -56,6 +57,12 @@ TEST(WayBackTest, EverySceneShowsSomethingAndEscapeLeavesIt) {
         SCOPED_TRACE(s.scene);
         ASSERT_TRUE(engine.scenes().LoadSceneNow(s.scene));
         engine.RunFrames(5, 1.0 / 50);
+        {
+            // A quiet log: a second of the scene writes a handful of lines, not one a frame.
+            ScopedLogCapture log;
+            engine.RunFrames(50, 1.0 / 50);
+            EXPECT_LT(log.Entries().size(), 15u) << (log.Entries().empty() ? "" : log.Entries().back().message);
+        }
         ASSERT_EQ(engine.scenes().activeScene().name, s.scene);
         // Never empty: words on screen or a world to look at.
         bool words = false;
