@@ -36,6 +36,7 @@
 #include "platform/ui/Sprite.h"
 #include "platform/world/RoadNetwork.h"
 #include "platform/world/WorldBounds.h"
+#include "missions/CoroutineHost.h"
 #include "vehicle/BrokenLamp.h"
 #include "vehicle/DrownController.h"
 #include "vehicle/SirenSpherePlace.h"
@@ -227,7 +228,7 @@ struct Palette {
     std::vector<MaterialPtr> facades;
     MaterialPtr asphalt, paving, kerb, marking, roof, grass, parkGrass, water, concrete, railing, metal, darkMetal,
         bulb, lampCone, trunk, leaves, bench, housing, lensRed, lensAmber, lensGreen, trafficPaint, tyre, gate,
-        trafficHeadlamp, trafficBrakeLamp, canopy, pump, pumpPad, ramp, screenFrame;
+        trafficHeadlamp, trafficBrakeLamp, canopy, pump, pumpPad, ramp, screenFrame, missionMark;
 };
 
 Palette MakePalette(Engine& e) {
@@ -284,6 +285,7 @@ Palette MakePalette(Engine& e) {
     p.trafficBrakeLamp->SetColor("_EmissionColor", Color(0.75f, 0.03f, 0.02f, 1));
     p.tyre = Lit("Tyre", Color(0.06f, 0.06f, 0.06f, 1), 0.15f);
     p.gate = Unlit("RaceGate", Color(1.f, 0.55f, 0.1f, 1), Color(1.2f, 0.55f, 0.1f, 1));
+    p.missionMark = Unlit("MissionMark", Color(1.f, 0.85f, 0.1f, 1), Color(1.3f, 1.1f, 0.15f, 1));
     p.canopy = Lit("Canopy", Color(0.9f, 0.9f, 0.88f, 1), 0.3f);
     p.pump = Lit("Pump", Color(0.85f, 0.15f, 0.12f, 1), 0.5f);
     p.pumpPad = Unlit("PumpPad", Color(0.2f, 0.9f, 0.35f, 1), Color(0.3f, 1.2f, 0.45f, 1));
@@ -446,6 +448,7 @@ class CityMaker {
     void Junctions();
     void Signal(GameObject* junction, const Vector3& at, const Vector3& driving, std::vector<engine::Ref<GameObject>>* lenses);
     void Places();
+    void PlaceMissions(GameObject* missions);
     void GasStation(GameObject* parent, const CityNamedPlace& s);
     void RaceEntry(GameObject* parent, const CityRaceEntry& r);
     void Billboard();
@@ -1071,6 +1074,48 @@ void CityMaker::Places() {
     for (const auto& s : L.sirenPlaces) Marker(e_, sirens, "Place", s, 1.3f);
     sirens->AddComponent<SirenSpherePlace>();
     for (GameObject* go : made) e_.PlaceInScene(go);
+    PlaceMissions(missions);
+}
+
+// A mission anchor "<Name>" with a template Resources/Missions/<Name> gets that template, with
+// the template's StartPoint at the anchor and its Destination at the anchor named like it with
+// "Destination" for "Mission" ("FreightMission" -> "FreightDestination"). The missions' delayed
+// returns run on the Missions object.
+void CityMaker::PlaceMissions(GameObject* missions) {
+    missions->AddComponent<CoroutineHost>();
+    auto anchor = [&](const std::string& name) -> const CityNamedPlace* {
+        for (const auto& m : L.missionAnchors)
+            if (m.name == name) return &m;
+        return nullptr;
+    };
+    auto put = [](GameObject* go, const CityPose& p, float y) {
+        go->transform().SetPosition(p.position(y));
+        go->transform().SetEulerAngles({0, p.yaw, 0});
+    };
+    for (const auto& m : L.missionAnchors) {
+        const GameObject* tpl = e_.resources().Load("Missions/" + m.name);
+        if (!tpl) continue;
+        GameObject* mission = e_.Instantiate(*tpl, &missions->transform());
+        mission->SetName(m.name);
+        if (engine::Transform* start = mission->transform().Find("StartPoint")) {
+            put(&start->gameObject(), m.pose, 0.f);
+            Visual(e_, &start->gameObject(), "Pad", Primitives::Box({7, 0.06f, 7}), p_.missionMark, {0, 0.03f + kKerb, 0}, false);
+            Visual(e_, &start->gameObject(), "Post", Primitives::Box({0.5f, 4, 0.5f}), p_.missionMark, {3.8f, 2 + kKerb, 0});
+        }
+        engine::Transform* dest = mission->transform().Find("Destination");
+        if (!dest) continue;
+        std::string destName = m.name;
+        if (const size_t at = destName.rfind("Mission"); at != std::string::npos) destName.replace(at, 7, "Destination");
+        const CityNamedPlace* d = destName != m.name ? anchor(destName) : nullptr;
+        if (!d) {
+            engine::Log::Error("City: mission '" + m.name + "' has no destination anchor '" + destName + "'");
+            e_.DestroyImmediate(&dest->gameObject());
+            continue;
+        }
+        put(&dest->gameObject(), d->pose, 0.f);
+        Visual(e_, &dest->gameObject(), "Pad", Primitives::Box({7, 0.06f, 7}), p_.missionMark, {0, 0.03f + kKerb, 0}, false);
+        Visual(e_, &dest->gameObject(), "Beacon", Primitives::Box({0.8f, 14, 0.8f}), p_.missionMark, {0, 7 + kKerb, 0});
+    }
 }
 
 // ---- traffic -----------------------------------------------------------------------------------
