@@ -1,6 +1,7 @@
 #include "content/ScreenBuilder.h"
 
 #include "app/SceneLinks.h"
+#include "app/SelectLevelController.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -27,6 +28,7 @@ struct ButtonSpec {
     std::string scene;
     bool quit = false;
     bool back = false;
+    int level = -1;  // a level button: its number in the screen's "levels"
 };
 
 std::string Str(const Json& j, const char* key, const std::string& def = {}) {
@@ -54,6 +56,23 @@ ui::Text* Label(engine::Engine& e, GameObject* parent, const std::string& name, 
     return t;
 }
 
+// The level choice: "levels" names the scene of each level button, in button order.
+void AddLevelChoice(engine::Engine& e, GameObject& root, const Json& data, ui::Text* title, const std::string& where) {
+    auto* choice = root.AddComponent<SelectLevelController>();
+    choice->label = title;
+    choice->freeRideLabel = Str(data, "freeRideLabel", choice->freeRideLabel);
+    choice->raceLabel = Str(data, "raceLabel", choice->raceLabel);
+    if (!data["levels"].is_array()) {
+        engine::Log::Error(where + ": levels must be a list of scene names");
+        return;
+    }
+    for (const Json& name : data["levels"]) {
+        const int index = name.is_string() ? e.scenes().IndexOf(name.get<std::string>()) : -1;
+        if (index < 0) engine::Log::Error(where + ": " + name.dump() + " is not a scene of the game; skipped");
+        else choice->levels.push_back(index);
+    }
+}
+
 }  // namespace
 
 GameObject* BuildScreen(engine::Engine& e, const Json& data) {
@@ -66,7 +85,8 @@ GameObject* BuildScreen(engine::Engine& e, const Json& data) {
             for (const Json& b : data["buttons"]) {
                 ButtonSpec s{Str(b, "label"), Str(b, "scene"), b.is_object() && b.value("quit", false),
                              b.is_object() && b.value("back", false)};
-                if (s.label.empty() || (s.scene.empty() && !s.quit)) {
+                if (b.is_object() && b.contains("level") && b["level"].is_number_integer()) s.level = b["level"].get<int>();
+                if (s.label.empty() || (s.scene.empty() && !s.quit && s.level < 0)) {
                     engine::Log::Error(where + ": a button needs a label and a scene (or quit)");
                     continue;
                 }
@@ -95,7 +115,8 @@ GameObject* BuildScreen(engine::Engine& e, const Json& data) {
     if (!overlay) {
         GameObject* t = e.CreateGameObject("Title", &root->transform());
         Rect(t, {0.5f, 1.f}, {0, -150}, {1100, 90});
-        Label(e, t, "Text", title, 60, ui::TextAnchor::MiddleCenter);
+        ui::Text* titleText = Label(e, t, "Text", title, 60, ui::TextAnchor::MiddleCenter);
+        if (data.is_object() && data.contains("levels")) AddLevelChoice(e, *root, data, titleText, where);
         GameObject* body = e.CreateGameObject("Text", &root->transform());
         Rect(body, {0.5f, 1.f}, {0, -280}, {900, 150});
         auto* text = Label(e, body, "Text", Str(data, "text"), 24, ui::TextAnchor::UpperCenter);
@@ -119,8 +140,9 @@ GameObject* BuildScreen(engine::Engine& e, const Json& data) {
         auto* button = go->AddComponent<ui::Button>();
         ui::PersistentCall call;
         call.target = root;
-        call.method = b.quit ? "QuitGame" : "OpenScene";
-        if (!b.quit) call.argument = b.scene;
+        call.method = b.quit ? "QuitGame" : b.level >= 0 ? "OnBtnLevelPressed" : "OpenScene";
+        if (b.level >= 0) call.argument = b.level;
+        else if (!b.quit) call.argument = b.scene;
         button->onClickCalls.push_back(call);
         if (b.back) go->AddComponent<ui::BackButton>();
         Label(e, go, "Label", b.label, overlay ? 18 : 26, ui::TextAnchor::MiddleCenter);

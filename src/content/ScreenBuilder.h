@@ -9,6 +9,8 @@
 // A full screen (the default) has its own camera, a dark background, the title and text in the
 // middle and the buttons under them. An overlay puts only a small title and the buttons in the top
 // left corner over the scene's own view. A button opens its "scene" (or quits with "quit": true);
+// one with "level": N is level button N of the screen's "levels" (scene names, loaded through the
+// loading screen; the title then reads "freeRideLabel" or "raceLabel" by the kind of play);
 // the one marked "back" is the screen's back button (Escape, the Back key, the gamepad's East).
 
 #include "platform/core/Engine.h"

@@ -46,7 +46,7 @@ TEST(WayBackTest, EverySceneShowsSomethingAndEscapeLeavesIt) {
         {"Level_2", "Level_1", false, true},  // a race: Escape pauses, M leaves for the city
         {"Level_3", "Level_1", false, true},
         {"Preview", "Menu", true},
-        {"SelectLevel", "Menu", true},
+        {"SelectLevel", "Garage", true},
         {"Preloader", "Menu", true},
         {"TestTrack", "Menu", true},
         {"CarGallery", "Menu", true},
