@@ -4,7 +4,13 @@
 #include "../modes/freeride/FreeRideFixture.h"
 #include "missions/FreightMissionController.h"
 #include "modes/Gasoline.h"
+#include "platform/ai/AICarController.h"
+#include "platform/vehicle/VehicleController.h"
 #include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <iostream>
+#include <iterator>
 
 using engine::GameObject;
 using engine::Vector3;
@@ -51,4 +57,47 @@ TEST_F(FreeRideTest, TheDeliveryRunsFromItsAnchorsInLevel1) {
     Seconds(m->resetMissionTime + 1);
     EXPECT_TRUE(m->gameObject().activeInHierarchy()) << "back after the delay";
     EXPECT_TRUE(m->startTrigger->activeInHierarchy());
+}
+
+// A computer driver at the wheel of the player's car drives the route by the right-hand lanes
+// (south to the next junction, east, then north to the destination) and must deliver in time.
+TEST_F(FreeRideTest, AComputerDriverDeliversWithinTheMissionTime) {
+    ASSERT_TRUE(e.scenes().LoadSceneNow("Level_1"));
+    Frames(3);
+    Bind();
+    ASSERT_NE(car, nullptr);
+    auto* m = e.FindObjectOfType<FreightMissionController>();
+    ASSERT_NE(m, nullptr);
+    const Vector3 start = m->startTrigger->transform().position();
+    const Vector3 end = m->endTrigger->transform().position();
+    Teleport(start + Vector3(0, 0.3f, 0));
+    car->transform().SetEulerAngles({0, 180, 0});
+    Frames(2);
+    // The computer driver takes the wheel: the player's keys no longer reach the car.
+    if (auto* vc = car->GetComponent<engine::VehicleController>()) vc->SetInputProvider(nullptr);
+    if (auto* keys = car->GetComponent<VehicleStandardInput>()) keys->SetEnabled(false);
+    auto* ai = car->AddComponent<engine::AICarController>();
+    const Vector3 corners[] = {start, {start.x, 0, 147.6f}, {end.x, 0, 147.6f}, end, end + Vector3(0, 0, 40)};
+    float length = 0;
+    for (size_t k = 0; k + 1 < std::size(corners); ++k) {
+        const Vector3 a = corners[k], b = corners[k + 1];
+        const int n = std::max(1, static_cast<int>(glm::distance(a, b) / 15));
+        for (int i = 0; i < n; ++i) ai->waypoints.push_back(a + (b - a) * (static_cast<float>(i) / n));
+        if (k + 2 < std::size(corners)) length += glm::distance(a, b);
+    }
+    ai->waypoints.push_back(corners[std::size(corners) - 1]);
+    ai->maxSpeed = 16;  // a careful city pace, about 58 km/h
+    const float granted = m->missionTime;
+    m->missionTime = 400;  // measure the drive itself, then compare with what the level grants
+    m->OnMissionStart();
+    int frames = 0;
+    while (m->isStarted && frames < 50 * 400) {
+        Frames(1);
+        ++frames;
+    }
+    const float used = m->missionTime - m->timer;
+    std::cout << "route " << length << " m, delivered after " << used << " s; the level grants " << granted << " s\n";
+    ASSERT_TRUE(m->successUI->activeSelf()) << "the car is at " << car->transform().position().x << ", "
+                                            << car->transform().position().z;
+    EXPECT_LT(used, granted) << "a careful driver on this route must make it in time";
 }
