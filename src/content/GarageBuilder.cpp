@@ -176,8 +176,8 @@ GameObject* ColorButtonTemplate(engine::Engine& e, const Kit& kit) {
     body->GetComponent<ui::Image>()->raycastTarget = false;
     cb->lockObject = lock;
     GameObject* time = e.CreateGameObject("Time", &root->transform());
-    kit.Rect(time, {0.5f, 0.f}, {0, -12}, {90, 20});
-    auto* text = kit.Label(time, "Text", "", 15);
+    kit.Rect(time, {0.5f, 0.f}, {0, -14}, {110, 24});
+    auto* text = kit.Label(time, "Text", "", 19);
     cb->timeText = text;
     return root;
 }
