@@ -118,6 +118,8 @@ class RoomClient {
 
     // Sends raw bytes as one packet (tests of hostile clients only).
     void SendRawForTests(const std::vector<uint8_t>& packet, bool reliable = true);
+    // Takes bytes as if the server had sent them (tests and the fuzz target of the decoders).
+    void ReceiveForTests(const uint8_t* data, size_t size) { Receive(data, size); }
 
   private:
     void Send(const Writer& message, int channel = kControlChannel);
