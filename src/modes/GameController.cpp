@@ -330,7 +330,9 @@ void GameController::Update() {
 void GameController::ReadKeys() {
     const auto& in = engine::input::InputSystem::Of(engine());
     const bool pad = in.gamepadConnected();
-    if (in.backPressed() || (pad && in.GetButtonDown(GamepadButton::Start))) {
+    // A full-screen advert (the one at the end of a race) owns the Back key while it shows.
+    const bool advert = engine::input::InputSystem::ModalOpen(engine());
+    if (!advert && (in.backPressed() || (pad && in.GetButtonDown(GamepadButton::Start)))) {
         if (gameState != GameState::FINISHED) Pause();
         else OnExitButtonClick();
     }

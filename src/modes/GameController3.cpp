@@ -286,7 +286,7 @@ void GameController3::ApplyStoredOptions() {
 
 void GameController3::Update() {
     const auto& in = engine::input::InputSystem::Of(engine());
-    if (in.backPressed()) {
+    if (in.backPressed() && !engine::input::InputSystem::ModalOpen(engine())) {
         // Back closes the options panel first, then leaves or enters the pause.
         if (GuiController3* gui = guiCtrl.get(); gui && gui->optionsShown()) gui->ShowOptions(false);
         else SetPause();

@@ -243,3 +243,33 @@ TEST_F(AdvertScreenTest, TheAdvertCoversTheFrameWithItsTagAndButton) {
 }
 
 }  // namespace adstest
+
+namespace adstest {
+
+// While an advert shows, the Back key is the advert's: the game's own back handling (menus' back
+// buttons, the race's and free ride's pause) sees the screen as open until it has gone.
+TEST_F(AdvertScreenTest, TheAdvertOwnsTheBackKeyUntilItHasGone) {
+    // A game part that handles Back, updated after the advert in the same frame.
+    struct BackHandler : Behaviour {
+        bool sawBack = false, sawModal = false;
+        void Update() override {
+            if (input::InputSystem::Of(engine()).backPressed()) {
+                sawBack = true;
+                sawModal = input::InputSystem::ModalOpen(engine());
+            }
+        }
+    };
+    EXPECT_FALSE(input::InputSystem::ModalOpen(engine));
+    Open(true, 1.f);
+    auto* game = engine.CreateGameObject("Game")->AddComponent<BackHandler>();
+    EXPECT_TRUE(input::InputSystem::ModalOpen(engine));
+    Frames(70);
+    input->Inject(InputEvent::KeyDownEvent(input::Key::Escape));
+    engine.Step(1.0 / 60.0);
+    EXPECT_TRUE(closed) << "the advert closes on Escape";
+    ASSERT_TRUE(game->sawBack);
+    EXPECT_TRUE(game->sawModal) << "the game's back handling sees the advert still open that frame";
+    EXPECT_FALSE(input::InputSystem::ModalOpen(engine)) << "and the key is the game's again once it has gone";
+}
+
+}  // namespace adstest

@@ -115,6 +115,8 @@ AdvertScreen* AdvertScreen::Open(Engine& e, const Content& content, Closed close
     });
     self->buttonText_ = Label(e, self->buttonObject_, "Text", "", 28, lo, hi, {0.f, 0.f}, {0.f, 0.f});
     self->Refresh();
+    input::InputSystem::OpenModal(e);  // the Back key is the advert's until it has gone
+    self->modal_ = true;
     return self;
 }
 
@@ -156,6 +158,10 @@ void AdvertScreen::Finish(ShowCompletionState state) {
 }
 
 void AdvertScreen::OnDestroy() {
+    if (modal_) {
+        modal_ = false;
+        input::InputSystem::CloseModal(engine());
+    }
     // Taken down without a press (the game quit, a test's engine went): the show ends unknown.
     if (!done_) {
         done_ = true;

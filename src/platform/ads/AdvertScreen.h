@@ -4,7 +4,7 @@
 // left, and one button. An interstitial's button appears as CLOSE when its time is up; a rewarded
 // advert shows SKIP at once (closing without the reward), which becomes CLOSE (with the reward)
 // when the time is up. Escape, the Back key and the pad's East button press the button while it
-// shows. Time runs in real seconds, so a paused game (time scale near 0) does not stop it.
+// shows (and the game's own back handling leaves the key alone until the advert has gone). Time runs in real seconds, so a paused game (time scale near 0) does not stop it.
 
 #include <functional>
 #include <string>
@@ -54,6 +54,7 @@ class AdvertScreen : public Behaviour {
     Closed closed_;
     float secondsLeft_ = 0;
     bool done_ = false;
+    bool modal_ = false;
     ui::Text* countdown_ = nullptr;
     ui::Text* buttonText_ = nullptr;
     ui::Button* button_ = nullptr;

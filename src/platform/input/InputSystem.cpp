@@ -195,6 +195,19 @@ InputSystem::InputSystem(Engine& engine, InputOptions options) : engine_(engine)
 
 InputSystem::~InputSystem() = default;
 
+void InputSystem::OpenModal(Engine& engine) {
+    if (InputSystem* s = Find(engine)) ++s->modal_;
+}
+
+void InputSystem::CloseModal(Engine& engine) {
+    if (InputSystem* s = Find(engine); s && s->modal_ > 0) --s->modal_;
+}
+
+bool InputSystem::ModalOpen(Engine& engine) {
+    const InputSystem* s = Find(engine);
+    return s && s->modal_ > 0;
+}
+
 const Input& InputSystem::Of(Engine& engine) {
     static const Input kIdle;
     const InputSystem* s = engine.GetSubsystem<InputSystem>();

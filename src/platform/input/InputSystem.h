@@ -34,6 +34,12 @@ class InputSystem : public Subsystem {
     static const Input& Of(Engine& engine);
     static InputSystem* Find(Engine& engine) { return engine.GetSubsystem<InputSystem>(); }
 
+    // A screen over the whole game (a full-screen advert) owns the Back key while it is open: the
+    // game's own back handling asks ModalOpen and leaves the key alone. Open and close pair up.
+    static void OpenModal(Engine& engine);
+    static void CloseModal(Engine& engine);
+    static bool ModalOpen(Engine& engine);
+
     Input& state() { return state_; }
     const Input& state() const { return state_; }
 
@@ -51,6 +57,7 @@ class InputSystem : public Subsystem {
     int order() const override { return -100; }
 
   private:
+    int modal_ = 0;
     void PollSdl();
     void EmulateTilt(float dt);
     void Dispatch(const InputEvent& e);

@@ -93,7 +93,8 @@ void UiSystem::Navigate(const input::Input& in, bool editing) {
                                                       : Vector2(0.f, stick.y > 0 ? 1.f : -1.f);
     stickWasOut_ = stickOut;
     const bool press = in.GetKeyDown(Key::Return) || in.GetButtonDown(GamepadButton::South);
-    const bool back = in.backPressed() || in.GetButtonDown(GamepadButton::East);
+    // A full-screen advert owns the Back key while it shows.
+    const bool back = (in.backPressed() || in.GetButtonDown(GamepadButton::East)) && !input::InputSystem::ModalOpen(engine_);
     // The controls are looked up only on a navigation key, not every frame.
     if (editing || (dir == Vector2(0.f) && !press && !back)) return;  // a field being typed in keeps the keys
     const std::vector<NavTarget> targets = NavigationTargets();
