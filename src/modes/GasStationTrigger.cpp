@@ -1,20 +1,9 @@
 #include "modes/GasStationTrigger.h"
 
-#include "app/Constants.h"
-#include "modes/Gasoline.h"
-#include "platform/core/GameObject.h"
-#include "platform/physics/Collider.h"
+#include "modes/FuelVolumes.h"
 
-// A car has several colliders: the volume counts the player's colliders inside and acts when the
-// first comes in and when the last goes out.
-namespace {
-bool IsPlayer(const engine::Collider& c) { return c.gameObject().tag() == Constants::PLAYER_TAG; }
-// Fuel is only the business of a car whose fuel is switched on.
-Gasoline* FuelOf(engine::Collider& c) {
-    Gasoline* g = c.gameObject().GetComponentInParent<Gasoline>(true);
-    return g && g->enabled() ? g : nullptr;
-}
-}  // namespace
+using fuel::FuelOf;
+using fuel::IsPlayer;
 
 void GasStationTrigger::OnTriggerEnter(engine::Collider& other) {
     if (!IsPlayer(other)) return;

@@ -2,25 +2,16 @@
 
 #include "app/Constants.h"
 #include "modes/GameController3.h"
+#include "modes/OptionToggles.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 
 using engine::Prefs;
 
-namespace {
-void Show(const engine::Ref<engine::ui::Toggle>& toggle, bool on) {
-    if (auto* t = toggle.get()) t->SetIsOnWithoutNotify(on);
-}
-void Store(const std::string& key, int value) {
-    if (!Prefs::SetInt(key, value)) engine::Log::Warning("Options: \"" + key + "\" could not be stored");
-}
-// A switch toggle passes its new state.
-bool BoolArg(const std::any& arg, bool fallback) {
-    if (const bool* b = std::any_cast<bool>(&arg)) return *b;
-    return fallback;
-}
-}  // namespace
+using options::BoolArg;
+using options::Show;
+using options::Store;
 
 void ToggleCarDamage::Awake() {
     RegisterMessage("OnToggleCarDamage", [this](const std::any& a) { carDamage_ = BoolArg(a, !carDamage_); });

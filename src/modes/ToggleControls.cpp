@@ -4,19 +4,17 @@
 
 #include "app/Constants.h"
 #include "modes/GameController3.h"
+#include "modes/OptionToggles.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 
 using engine::Prefs;
 
+using options::Show;
+using options::Store;
+
 namespace {
-void Show(const engine::Ref<engine::ui::Toggle>& toggle, bool on) {
-    if (auto* t = toggle.get()) t->SetIsOnWithoutNotify(on);
-}
-void Store(const std::string& key, int value) {
-    if (!Prefs::SetInt(key, value)) engine::Log::Warning("Options: \"" + key + "\" could not be stored");
-}
 // The scheme toggles report on and off; only the one switched on names the choice.
 void OnSchemeToggle(ToggleControls& self, const char* message, int scheme) {
     self.RegisterMessage(message, [&self, scheme](const std::any& arg) {
