@@ -1,16 +1,18 @@
 #pragma once
 // The base of a free-ride mission: an active flag, a finished flag, the player's car to watch, and
-// two lists of scene objects shown or hidden with the active state. Subclasses fill in the
-// On... steps; scene controls and trigger volumes call StartMission, RestartMission and the like.
+// two lists of scene objects shown or hidden with the active state. The free-ride controller hands
+// it the player's car (SetPlayer). Subclasses fill in the On... steps; scene controls and trigger
+// volumes call StartMission, RestartMission and the like.
 
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
+#include "modes/PlayerCarReceiver.h"
 #include "platform/core/Transform.h"
 
-class Mission : public engine::Behaviour {
+class Mission : public engine::Behaviour, public PlayerCarReceiver {
   public:
     enum class MissionResult { SUCCES = 0, FAILURE = 1 };
 
@@ -27,7 +29,7 @@ class Mission : public engine::Behaviour {
     void SetMissionPaused(bool paused);
 
     virtual void SetMissionActive(bool value);
-    virtual void SetPlayer(engine::Transform* player);
+    void SetPlayer(engine::Transform* player) override;
 
     void Awake() override;
     void Update() override;

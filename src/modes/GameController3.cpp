@@ -19,6 +19,7 @@
 #include "input/VehicleStandardInput.h"
 #include "modes/Gasoline.h"
 #include "modes/GuiController3.h"
+#include "modes/PlayerCarReceiver.h"
 #include "modes/RaceInfo.h"
 #include "modes/RaceInfoHolder.h"
 #include "modes/SmartAICarController.h"
@@ -260,6 +261,12 @@ void GameController3::InitializePlayer(const Vector3& position, const Quaternion
 void GameController3::SetPlayerCar(engine::Transform* newCar) {
     car = newCar;
     carBehaviour = newCar ? newCar->gameObject().GetComponent<CarBehaviour>() : nullptr;
+    HandCarToReceivers();
+}
+
+void GameController3::HandCarToReceivers() {
+    // Only active ones: online the single-player content (the missions) is hidden and stays unbound.
+    for (PlayerCarReceiver* r : engine().FindObjectsOfType<PlayerCarReceiver>()) r->SetPlayer(car.get());
 }
 
 void GameController3::Info_onRaceEnter(RaceInfo* info) {
@@ -369,6 +376,7 @@ void GameController3::OnBtnResetCar() {
     if (!in) return;
     in->ResetCar();
     lastResetTime = now;
+    HandCarToReceivers();
 }
 
 void GameController3::OnBtnChangeCam() {

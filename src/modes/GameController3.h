@@ -75,6 +75,7 @@ class GameController3 : public DrivingSceneController {
     // The controller on the object tagged "MAIN", or none.
     static GameController3* Find(engine::Engine& engine);
 
+    // Replaces the car and tells every PlayerCarReceiver (the missions) in the scene.
     void SetPlayerCar(engine::Transform* newCar);
     engine::Transform* GetPlayerCar() const { return car.get(); }
     engine::VehicleController* playerVehicle() const { return vehicle_.get(); }
@@ -139,6 +140,7 @@ class GameController3 : public DrivingSceneController {
     void BindWater();
     void Info_onRaceEnter(RaceInfo* info);
     void Info_onRaceExit(RaceInfo* info);
+    void HandCarToReceivers();
 
     bool online_ = false;
     engine::Ref<engine::VehicleController> vehicle_;
