@@ -17,6 +17,12 @@ if(BOULEVARD_HAS_GZ)
   add_link_options(-gz)
 endif()
 
+# Linking a test program with its debug information takes up to a gigabyte; a few at a time keeps
+# a parallel build (or several builds sharing a machine) out of the kernel's out-of-memory killer.
+set(BOULEVARD_LINK_JOBS 3 CACHE STRING "How many programs are linked at once (Ninja)")
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS boulevard_link=${BOULEVARD_LINK_JOBS})
+set(CMAKE_JOB_POOL_LINK boulevard_link)
+
 if(BOULEVARD_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)

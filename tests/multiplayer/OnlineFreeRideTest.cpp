@@ -46,13 +46,20 @@ TEST(OnlineFreeRide, ANewPlayerNamesHimselfJoinsARoomAndSeesTheOthers) {
     SceneTransaction::Instance().Put(SceneTransaction::GAME_TYPE_TAG, GameType::MULTIPLAYER_FREE_RIDE);
     ASSERT_TRUE(engine.scenes().LoadSceneNow("Level_1"));
     net::RoomClient other;
+    // Waits for a condition while the city stays loaded: a lost connection leaves for the garage,
+    // and the controllers the conditions look at go with the scene.
     auto frames = [&](const std::function<bool()>& done, int max = 3000) {
-        for (int i = 0; i < max && !done(); ++i) {
+        for (int i = 0;; ++i) {
+            if (engine.scenes().activeScene().name != "Level_1") {
+                ADD_FAILURE() << "left the city for " << engine.scenes().activeScene().name;
+                return false;
+            }
+            if (done()) return true;
+            if (i == max) return false;
             engine.Step(1.0 / 60);
             other.Service();
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
-        return done();
     };
     GameController3* game = GameController3::Find(engine);
     ASSERT_NE(game, nullptr);
