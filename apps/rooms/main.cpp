@@ -18,6 +18,7 @@ const char* kHelp =
     "  --bind ADDRESS        address to listen on (default 0.0.0.0, every interface)\n"
     "  --port N              UDP port (default 7777)\n"
     "  --max-peers N         connections held at once (default 4000)\n"
+    "  --max-per-address N   connections held at once from one address (default 32; 0: no limit)\n"
     "  --peer-timeout S      seconds of silence before a peer is dropped (default 8)\n"
     "  --message-rate N      messages a second a peer may send, sustained (default 600; bursts of twice that)\n"
     "  --log-level LEVEL     debug, info, warning or error (default info)\n"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
             o.port = static_cast<uint16_t>(d);
         } else if (a == "--max-peers" && Number(v, 1, 4095, d)) {
             o.maxPeers = static_cast<size_t>(d);
+        } else if (a == "--max-per-address" && Number(v, 0, 4095, d)) {
+            o.maxPeersPerAddress = static_cast<size_t>(d);
         } else if (a == "--peer-timeout" && Number(v, 1, 60, d)) {
             o.peerTimeoutSeconds = d;
         } else if (a == "--message-rate" && Number(v, 1, 100000, d)) {

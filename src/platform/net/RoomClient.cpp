@@ -99,6 +99,7 @@ void RoomClient::Disconnect() {
 }
 
 void RoomClient::Close(DisconnectCause cause) {
+    ++closes_;
     if (peer_) enet_peer_reset(peer_);
     peer_ = nullptr;
     connected_ = false;
@@ -165,6 +166,7 @@ void RoomClient::Receive(const uint8_t* data, size_t size) {
         Log::Error("Rooms client: the server sent a broken packet; disconnecting");
         return Close(DisconnectCause::ServerSentGarbage);
     }
+    const uint32_t closes = closes_;
     for (auto [bytes, n] : messages) {
         Reader r(bytes, n);
         uint8_t t = 0;
@@ -173,7 +175,7 @@ void RoomClient::Receive(const uint8_t* data, size_t size) {
             Log::Error("Rooms client: the server sent a malformed message (type " + std::to_string(t) + "); disconnecting");
             return Close(DisconnectCause::ServerSentGarbage);
         }
-        if (!peer_) return;
+        if (closes_ != closes) return;  // a callback closed the connection
     }
 }
 

@@ -145,6 +145,7 @@ class RoomClient {
     std::map<uint32_t, Outgoing> streams_;
     std::vector<uint8_t> batch_[2];
     DisconnectCause pendingCause_ = DisconnectCause::None;
+    uint32_t closes_ = 0;  // counts Close calls (a batch stops being read after one)
 };
 
 }  // namespace engine::net

@@ -42,6 +42,10 @@ struct RoomServer::Peer {
     std::vector<uint32_t> objects;  // ids this peer owns in its room
     std::vector<uint8_t> batch[2];  // outgoing, per channel
     bool dropping = false;
+    bool waiting = false;  // in waiting_
+    bool local = false;    // no connection (see AddLocalPeer)
+    int localIndex = -1;
+    uint32_t host = 0;     // IPv4 address, counted in perAddress_
     std::string address;
 };
 
@@ -97,6 +101,9 @@ void RoomServer::Stop() {
     if (!host_) return;
     for (auto& [p, peer] : peers_) enet_peer_disconnect_now(p, 0);
     peers_.clear();
+    localPeers_.clear();
+    waiting_.clear();
+    perAddress_.clear();
     rooms_.clear();
     enet_host_destroy(host_);
     host_ = nullptr;
@@ -149,8 +156,7 @@ void RoomServer::Service(int timeoutMs) {
         if (!peer->hello && !peer->dropping && now - peer->connectedAt > options_.helloTimeoutSeconds) late.push_back(peer.get());
     for (Peer* p : late) Drop(*p, RefuseCode::NoHello, "no Hello in time");
     Flush();
-    statPeers_ = peers_.size();
-    statRooms_ = rooms_.size();
+    enet_host_flush(host_);
 }
 
 void RoomServer::OnConnect(ENetPeer* p, uint32_t data) {
@@ -164,21 +170,40 @@ void RoomServer::OnConnect(ENetPeer* p, uint32_t data) {
     peer->address = std::string(ip) + ":" + std::to_string(p->address.port);
     const auto timeoutMs = static_cast<enet_uint32>(options_.peerTimeoutSeconds * 1000);
     enet_peer_timeout(p, 0, std::min<enet_uint32>(timeoutMs, 5000), timeoutMs);
+    peer->host = p->address.host;
     Peer& ref = *peer;
     peers_[p] = std::move(peer);
-    if (data != kProtocolVersion) Drop(ref, RefuseCode::ProtocolMismatch, "protocol " + std::to_string(data));
+    const size_t fromThere = ++perAddress_[ref.host];
+    if (data != kProtocolVersion) {
+        Drop(ref, RefuseCode::ProtocolMismatch, "protocol " + std::to_string(data));
+    } else if (options_.maxPeersPerAddress != 0 && fromThere > options_.maxPeersPerAddress) {
+        // A connect flood: refused as it comes, logged once a second rather than per connection.
+        ++floodRefused_;
+        const bool log = ref.connectedAt - floodLoggedAt_ >= 1;
+        if (log) {
+            Log::Warning("Rooms: refusing connections from " + std::string(ip) + " beyond " +
+                         std::to_string(options_.maxPeersPerAddress) + " (" + std::to_string(floodRefused_) +
+                         " refused so far)");
+            floodLoggedAt_ = ref.connectedAt;
+        }
+        Drop(ref, RefuseCode::TooManyConnections, "too many connections from one address", false);
+    }
 }
 
 void RoomServer::OnDisconnect(ENetPeer* p) {
     auto it = peers_.find(p);
     if (it == peers_.end()) return;
-    LeaveRoom(*it->second, false);
+    Peer& peer = *it->second;
+    LeaveRoom(peer, false);
+    if (peer.waiting) waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), &peer), waiting_.end());
+    auto count = perAddress_.find(peer.host);
+    if (count != perAddress_.end() && --count->second == 0) perAddress_.erase(count);
     peers_.erase(it);
 }
 
-void RoomServer::Drop(Peer& peer, RefuseCode code, const std::string& why) {
+void RoomServer::Drop(Peer& peer, RefuseCode code, const std::string& why, bool log) {
     if (peer.dropping) return;
-    Log::Warning("Rooms: dropping " + peer.address + " (actor " + std::to_string(peer.actor) + "): " + why);
+    if (log) Log::Warning("Rooms: dropping " + peer.address + " (actor " + std::to_string(peer.actor) + "): " + why);
     ++statDropped_;
     LeaveRoom(peer, false);
     Writer w = Message(MessageType::Refused);
@@ -187,13 +212,10 @@ void RoomServer::Drop(Peer& peer, RefuseCode code, const std::string& why) {
     peer.batch[0].clear();
     peer.batch[1].clear();
     Send(peer, w);
+    // The refusal goes out at once; the connection closes after it.
+    SendBatch(peer, kControlChannel);
     peer.dropping = true;
-    // The refusal goes out with this tick's batch; the connection closes after it.
-    std::vector<uint8_t> batch;
-    batch.swap(peer.batch[0]);
-    ENetPacket* packet = enet_packet_create(batch.data(), batch.size(), ENET_PACKET_FLAG_RELIABLE);
-    enet_peer_send(peer.enet, kControlChannel, packet);
-    enet_peer_disconnect_later(peer.enet, static_cast<enet_uint32>(code));
+    if (!peer.local) enet_peer_disconnect_later(peer.enet, static_cast<enet_uint32>(code));
 }
 
 void RoomServer::OnReceive(Peer& peer, const uint8_t* data, size_t size, uint8_t channel) {
@@ -444,13 +466,25 @@ void RoomServer::LeaveRoom(Peer& peer, bool tellPeer) {
 void RoomServer::Send(Peer& to, const Writer& message, int channel) {
     if (to.dropping) return;
     auto& batch = to.batch[channel];
-    if (!batch.empty() && batch.size() + message.bytes().size() + 2 > kMaxPacketBytes) {
-        ENetPacket* packet = enet_packet_create(batch.data(), batch.size(),
-                                                channel == kControlChannel ? ENET_PACKET_FLAG_RELIABLE : 0);
-        enet_peer_send(to.enet, static_cast<enet_uint8>(channel), packet);
-        batch.clear();
-    }
+    if (!batch.empty() && batch.size() + message.bytes().size() + 2 > kMaxPacketBytes) SendBatch(to, channel);
     AppendToBatch(batch, message.bytes());
+    if (!to.waiting) {
+        to.waiting = true;
+        waiting_.push_back(&to);
+    }
+}
+
+void RoomServer::SendBatch(Peer& to, int channel) {
+    auto& batch = to.batch[channel];
+    if (batch.empty()) return;
+    if (to.local) {
+        if (localSink) localSink(to.localIndex, channel, batch);
+    } else {
+        ENetPacket* packet =
+            enet_packet_create(batch.data(), batch.size(), channel == kControlChannel ? ENET_PACKET_FLAG_RELIABLE : 0);
+        enet_peer_send(to.enet, static_cast<enet_uint8>(channel), packet);
+    }
+    batch.clear();
 }
 
 void RoomServer::SendToRoom(Room& room, const Writer& message, const Peer* except, int channel) {
@@ -459,17 +493,71 @@ void RoomServer::SendToRoom(Room& room, const Writer& message, const Peer* excep
 }
 
 void RoomServer::Flush() {
-    for (auto& [p, peer] : peers_) {
-        for (int c = 0; c < 2; ++c) {
-            auto& batch = peer->batch[c];
-            if (batch.empty() || peer->dropping) continue;
-            ENetPacket* packet =
-                enet_packet_create(batch.data(), batch.size(), c == kControlChannel ? ENET_PACKET_FLAG_RELIABLE : 0);
-            enet_peer_send(p, static_cast<enet_uint8>(c), packet);
-            batch.clear();
+    for (Peer* peer : waiting_) {
+        peer->waiting = false;
+        if (peer->dropping) continue;
+        for (int c = 0; c < 2; ++c) SendBatch(*peer, c);
+    }
+    waiting_.clear();
+    statPeers_ = peers_.size() + localPeers_.size();
+    statRooms_ = rooms_.size();
+}
+
+int RoomServer::AddLocalPeer() {
+    auto peer = std::make_unique<Peer>();
+    peer->local = true;
+    peer->localIndex = static_cast<int>(localPeers_.size());
+    peer->connectedAt = Now();
+    peer->tokens = options_.messageBurst;
+    peer->tokensAt = peer->connectedAt;
+    peer->address = "local " + std::to_string(peer->localIndex);
+    localPeers_.push_back(std::move(peer));
+    return localPeers_.back()->localIndex;
+}
+
+void RoomServer::ReceiveLocal(int peer, const uint8_t* data, size_t size, uint8_t channel) {
+    if (peer < 0 || static_cast<size_t>(peer) >= localPeers_.size()) return;
+    Peer& p = *localPeers_[static_cast<size_t>(peer)];
+    if (!p.dropping) OnReceive(p, data, size, channel);
+}
+
+bool RoomServer::CheckConsistency(std::string* why) const {
+    auto fail = [&](const std::string& w) {
+        if (why) *why = w;
+        return false;
+    };
+    std::map<const Peer*, uint32_t> seen;
+    for (const auto& [id, room] : rooms_) {
+        const std::string name = "room " + std::to_string(id);
+        if (room->id != id) return fail(name + " filed under another id");
+        if (room->players.empty()) return fail(name + " open with nobody in it");
+        if (room->maxPlayers != 0 && room->players.size() > room->maxPlayers) return fail(name + " over-filled");
+        if (room->props.size() > kMaxProperties || room->lobbyKeys.size() > kMaxProperties)
+            return fail(name + " holds too many properties");
+        for (const Peer* p : room->players) {
+            if (p->room != id || p->dropping) return fail(name + " lists a player who is not in it");
+            if (!seen.emplace(p, id).second) return fail(name + " lists a player twice or in two rooms");
+        }
+        for (const Object& o : room->objects) {
+            auto owner = std::find_if(room->players.begin(), room->players.end(),
+                                      [&](const Peer* p) { return p->actor == o.owner; });
+            if (owner == room->players.end()) return fail(name + " keeps an object whose owner is gone");
+            if (std::find((*owner)->objects.begin(), (*owner)->objects.end(), o.id) == (*owner)->objects.end())
+                return fail(name + " keeps an object its owner does not know");
         }
     }
-    enet_host_flush(host_);
+    auto checkPeer = [&](const Peer& p) {
+        if (p.props.size() > kMaxProperties) return fail(p.address + " holds too many properties");
+        if (p.room != 0 && !seen.count(&p)) return fail(p.address + " is in a room that does not list it");
+        if (p.room == 0 && !p.objects.empty()) return fail(p.address + " owns objects outside a room");
+        if (p.objects.size() > options_.maxObjectsPerPeer) return fail(p.address + " owns too many objects");
+        return true;
+    };
+    for (const auto& [e, p] : peers_)
+        if (!checkPeer(*p)) return false;
+    for (const auto& p : localPeers_)
+        if (!checkPeer(*p)) return false;
+    return true;
 }
 
 }  // namespace engine::net

@@ -9,12 +9,19 @@
 // relayed, unread, to the rest of the room, and only from the object's owner.
 //
 // Each peer is held to the limits: packets of at most 8 KB (ENet drops larger ones), a message
-// rate (600 a second sustained, bursts of 1200), Hello within 3 s, valid messages only. A peer
-// that breaks one is told why (Refused), logged, and dropped; honest peers are not disturbed.
-// Messages to one peer are batched into one packet per channel per tick.
+// rate (600 a second sustained, bursts of 1200), Hello within 3 s, valid messages only, and at
+// most `maxPeersPerAddress` connections from one address (a connect flood is refused as it comes,
+// and its half-open connections go at the Hello deadline). A peer that breaks one is told why
+// (Refused), logged, and dropped; honest peers are not disturbed. Messages to one peer are
+// batched into one packet per channel per tick; only the peers that have something are visited.
+//
+// Local peers have no connection: they are fed bytes directly and what the server says to them
+// goes to `localSink`. The fuzz target of the decoders speaks through them, and the load tool
+// opens its thousands of idle rooms with them (one ENet host holds at most 4095 connections).
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +44,7 @@ struct RoomServerOptions {
     double messagesPerSecond = 600;
     double messageBurst = 1200;
     size_t maxObjectsPerPeer = 64;
+    size_t maxPeersPerAddress = 32;  // 0: no limit (the load tool's clients all come from loopback)
 };
 
 class RoomServer {
@@ -66,6 +74,18 @@ class RoomServer {
     };
     Stats stats() const;
 
+    // A peer without a connection, as if it had just connected with this protocol; returns its
+    // handle. Only from the thread that runs Service.
+    int AddLocalPeer();
+    // Bytes from a local peer, handled as a packet from a connection on `channel`.
+    void ReceiveLocal(int peer, const uint8_t* data, size_t size, uint8_t channel = kControlChannel);
+    // Takes each batch the server sends to a local peer (none: they are thrown away).
+    std::function<void(int peer, int channel, const std::vector<uint8_t>& batch)> localSink;
+    // Sends what is waiting to every peer (Service does this at the end of each tick).
+    void Flush();
+    // Rooms, players and objects agree with each other and with the limits; false with `why`.
+    bool CheckConsistency(std::string* why) const;
+
   private:
     struct Peer;
     struct Room;
@@ -81,7 +101,7 @@ class RoomServer {
     void OnReceive(Peer& peer, const uint8_t* data, size_t size, uint8_t channel);
     void OnDisconnect(ENetPeer* p);
     bool Handle(Peer& peer, Reader& r, MessageType type, std::string& why);
-    void Drop(Peer& peer, RefuseCode code, const std::string& why);
+    void Drop(Peer& peer, RefuseCode code, const std::string& why, bool log = true);
 
     void JoinRoom(Peer& peer, Room& room);
     void LeaveRoom(Peer& peer, bool tellPeer);
@@ -89,13 +109,18 @@ class RoomServer {
 
     void Send(Peer& to, const Writer& message, int channel = kControlChannel);
     void SendToRoom(Room& room, const Writer& message, const Peer* except, int channel = kControlChannel);
-    void Flush();
+    void SendBatch(Peer& to, int channel);
     double Now() const;
 
     RoomServerOptions options_;
     ENetHost* host_ = nullptr;
     uint16_t port_ = 0;
     std::map<ENetPeer*, std::unique_ptr<Peer>> peers_;
+    std::vector<std::unique_ptr<Peer>> localPeers_;
+    std::vector<Peer*> waiting_;  // peers with a batch to send this tick
+    std::map<uint32_t, size_t> perAddress_;  // connections per IPv4 address
+    double floodLoggedAt_ = -1e9;
+    uint64_t floodRefused_ = 0;
     std::map<uint32_t, std::unique_ptr<Room>> rooms_;  // by id: oldest first
     uint32_t nextRoomId_ = 1;
     int32_t nextActor_ = 1;

@@ -61,6 +61,7 @@ enum class RefuseCode : int32_t {
     Flooding = 3,
     NoHello = 4,
     ServerFull = 5,
+    TooManyConnections = 6,  // from one address
 };
 
 struct Pose {

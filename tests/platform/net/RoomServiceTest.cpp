@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -146,6 +147,9 @@ TEST_F(RoomService, JoinRandomTakesTheOldestMatchingRoomWithAPlaceAndFailsWhenNo
 }
 
 TEST_F(RoomService, AHundredJoinsAtOnceForOneFreePlaceLetExactlyOneIn) {
+    RoomServerOptions o;
+    o.maxPeersPerAddress = 0;  // the crowd all comes from loopback
+    StartServer(o);
     Player& host = Connected();
     CreateFreeRide(host, 2);
     std::vector<Player*> crowd;
@@ -264,7 +268,115 @@ TEST_F(RoomService, StreamsGoOutAtTheSendRateAndOnlyFromTheOwner) {
     EXPECT_EQ(a.streams, before);
 }
 
-TEST_F(RoomService, HostileClientsAreDroppedWhileHonestOnesKeepTheirUpdatesFlowing) {
+TEST_F(RoomService, HostileClientsAreDroppedWhileHonestOnesKeepTheirUpdatesAndWhatTheyStored) {
+    Player& a = Connected();
+    Player& b = Connected();
+    CreateFreeRide(a, 10);
+    b.client.JoinRandomRoom(kFreeRide, 10);
+    ASSERT_TRUE(Pump([&] { return b.joined; }));
+    const uint32_t id = a.client.Instantiate("Car", Pose{});
+    a.client.SetPlayerProperties({{"nickname", std::string("Ace")}});
+    a.client.SetRoomProperties({{"weather", std::string("rain")}});
+    const int32_t actorA = a.client.localActor();
+    auto storedAtB = [&] {
+        const RoomInfo* room = b.client.room();
+        return room && room->props.count("weather") && room->players.count(actorA) &&
+               room->players.at(actorA).NickName() == "Ace";
+    };
+    ASSERT_TRUE(Pump([&] { return b.created.size() == 1 && storedAtB(); }));
+
+    auto message = [](MessageType t, const std::function<void(Writer&)>& body) {
+        Writer w;
+        w.U8(static_cast<uint8_t>(t));
+        body(w);
+        std::vector<uint8_t> packet;
+        AppendToBatch(packet, w.bytes());
+        return packet;
+    };
+    struct Attack {
+        const char* name;
+        std::function<void(Player&)> run;
+        bool dropped;  // false: ignored, the offender stays
+    };
+    const Attack attacks[] = {
+        {"garbage", [](Player& p) { p.client.SendRawForTests({0xff, 0xff, 1, 2, 3}); }, true},
+        {"truncated", [](Player& p) { p.client.SendRawForTests({5, 0, 2, 1}); }, true},
+        {"unknown type", [](Player& p) { p.client.SendRawForTests({1, 0, 200}); }, true},
+        {"flood",
+         [](Player& p) {
+             for (int i = 0; i < 30; ++i) {
+                 std::vector<uint8_t> packet;
+                 for (int m = 0; m < 100; ++m) AppendToBatch(packet, {static_cast<uint8_t>(MessageType::LeaveRoom)});
+                 p.client.SendRawForTests(packet);
+             }
+         },
+         true},
+        {"oversized stream",
+         [&](Player& p) {
+             const uint32_t own = p.client.Instantiate("Car", Pose{});
+             p.client.SendRawForTests(message(MessageType::Stream, [&](Writer& w) {
+                 w.U32(own);
+                 w.Bytes(std::vector<uint8_t>(2000, 7));
+             }), false);
+         },
+         true},
+        {"huge property",
+         [&](Player& p) {
+             p.client.SendRawForTests(message(MessageType::SetRoomProps, [](Writer& w) {
+                 w.Props({{"weather", std::string(5000, 'x')}});
+             }));
+         },
+         true},
+        {"wrongly typed room property",
+         [&](Player& p) {
+             p.client.SetRoomProperties({{"room_map", int32_t{5}}, {"weather", std::string("snow")}});
+         },
+         false},
+        {"someone else's object",
+         [&](Player& p) {
+             p.client.SendRawForTests(message(MessageType::Destroy, [&](Writer& w) { w.U32(id); }));
+             p.client.SendRawForTests(message(MessageType::Stream, [&](Writer& w) {
+                 w.U32(id);
+                 w.Bytes({6, 6, 6});
+             }), false);
+         },
+         false},
+    };
+    uint64_t expectedDrops = 0;
+    for (const Attack& attack : attacks) {
+        Player& bad = Connected();
+        bad.client.JoinRandomRoom(kFreeRide, 10);
+        ASSERT_TRUE(Pump([&] { return bad.joined; })) << attack.name;
+        attack.run(bad);
+        if (attack.dropped) {
+            ++expectedDrops;
+            ASSERT_TRUE(Pump([&] { return bad.disconnected; })) << attack.name;
+            EXPECT_EQ(bad.cause, DisconnectCause::Refused) << attack.name;
+        } else {
+            PumpFor(0.3);
+            EXPECT_FALSE(bad.disconnected) << attack.name;
+        }
+        // The honest pair goes on: a's stream still reaches b, and what a stored is still there.
+        const int before = b.streams;
+        a.client.SetStream(id, {42});
+        EXPECT_TRUE(Pump([&] { return b.streams > before; })) << attack.name;
+        EXPECT_EQ(b.lastStream, std::vector<uint8_t>{42}) << attack.name;
+        EXPECT_TRUE(b.client.inRoom()) << attack.name;
+        EXPECT_TRUE(storedAtB()) << attack.name;
+        EXPECT_EQ(std::get<std::string>(b.client.room()->props.at("weather")), "rain") << attack.name;
+        EXPECT_EQ(b.client.objects().count({actorA, id}), 1u) << attack.name;
+    }
+    EXPECT_EQ(server->stats().dropped, expectedDrops);
+}
+
+// Many connections from one address: all beyond the limit are refused as they come and the rest
+// go at the Hello deadline, while the players already in a room keep streaming and a new player
+// from elsewhere still gets in.
+TEST_F(RoomService, AConnectFloodIsRefusedWhileHonestPlayersCarryOn) {
+    RoomServerOptions o;
+    o.maxPeersPerAddress = 8;
+    o.helloTimeoutSeconds = 1;
+    StartServer(o);
     Player& a = Connected();
     Player& b = Connected();
     CreateFreeRide(a, 10);
@@ -273,37 +385,50 @@ TEST_F(RoomService, HostileClientsAreDroppedWhileHonestOnesKeepTheirUpdatesFlowi
     const uint32_t id = a.client.Instantiate("Car", Pose{});
     ASSERT_TRUE(Pump([&] { return b.created.size() == 1; }));
 
-    struct Attack {
-        const char* name;
-        std::function<void(Player&)> run;
-    };
-    const Attack attacks[] = {
-        {"garbage", [](Player& p) { p.client.SendRawForTests({0xff, 0xff, 1, 2, 3}); }},
-        {"truncated", [](Player& p) { p.client.SendRawForTests({5, 0, 2, 1}); }},
-        {"unknown type", [](Player& p) { p.client.SendRawForTests({1, 0, 200}); }},
-        {"flood",
-         [](Player& p) {
-             for (int i = 0; i < 30; ++i) {
-                 std::vector<uint8_t> packet;
-                 for (int m = 0; m < 100; ++m) AppendToBatch(packet, {static_cast<uint8_t>(MessageType::LeaveRoom)});
-                 p.client.SendRawForTests(packet);
-             }
-         }},
-    };
-    for (const Attack& attack : attacks) {
-        Player& bad = Connected();
-        bad.client.JoinRandomRoom(kFreeRide, 10);
-        ASSERT_TRUE(Pump([&] { return bad.joined; })) << attack.name;
-        attack.run(bad);
-        ASSERT_TRUE(Pump([&] { return bad.disconnected; })) << attack.name;
-        EXPECT_EQ(bad.cause, DisconnectCause::Refused) << attack.name;
-        // The honest pair goes on: a's stream still reaches b.
-        const int before = b.streams;
-        a.client.SetStream(id, {42});
-        EXPECT_TRUE(Pump([&] { return b.streams > before; })) << attack.name;
-        EXPECT_TRUE(b.client.inRoom());
+    // The flood comes from another loopback address than the honest players.
+    ENetAddress from{};
+    ASSERT_EQ(enet_address_set_host_ip(&from, "127.0.0.2"), 0);
+    constexpr int kFlood = 200;
+    ENetHost* flood = enet_host_create(&from, kFlood, 2, 0, 0);
+    ASSERT_TRUE(flood) << "cannot bind 127.0.0.2";
+    ENetAddress to{};
+    enet_address_set_host_ip(&to, "127.0.0.1");
+    to.port = server->port();
+    for (int i = 0; i < kFlood; ++i) enet_host_connect(flood, &to, 2, kProtocolVersion);
+
+    std::map<uint32_t, int> closedBy;  // the cause the server gave
+    int closed = 0;
+    uint8_t n = 0;
+    const int streamsBefore = b.streams;
+    const auto start = std::chrono::steady_clock::now();
+    const auto until = start + std::chrono::seconds(8);
+    while (closed < kFlood && std::chrono::steady_clock::now() < until) {
+        ENetEvent ev;
+        while (enet_host_service(flood, &ev, 0) > 0) {
+            if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
+                ++closed;
+                ++closedBy[ev.data];
+            }
+            if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+        }
+        a.client.SetStream(id, {n++});
+        PumpFor(0.005);
     }
-    EXPECT_GE(server->stats().dropped, 4u);
+    const double lasted = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(closed, kFlood);  // every flood connection ended
+    // Only about the limit's worth waited for the Hello deadline; the rest were refused at once
+    // (a few more may slip in as refused ones close).
+    EXPECT_LE(closedBy[static_cast<uint32_t>(RefuseCode::NoHello)], 16);
+    EXPECT_GE(closedBy[static_cast<uint32_t>(RefuseCode::TooManyConnections)], kFlood - 16);
+    // a streams ten times a second: most of those reach b while the flood lasts.
+    EXPECT_GE(b.streams - streamsBefore, static_cast<int>(lasted * 10 * 0.6)) << "over " << lasted << " s";
+    EXPECT_GE(lasted, 1.0);
+    EXPECT_TRUE(b.client.inRoom());
+
+    Player& late = Connected();
+    late.client.JoinRandomRoom(kFreeRide, 10);
+    EXPECT_TRUE(Pump([&] { return late.joined; }));
+    enet_host_destroy(flood);
 }
 
 TEST_F(RoomService, APeerThatNeverSaysHelloOrFallsSilentIsDropped) {
