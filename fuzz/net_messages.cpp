@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             engine::net::CleanProperties(props, why);
         }
     }
-    // The same bytes as a car's stream: thirteen values and the owner's clock.
+    // The same bytes as a car's stream: thirteen values, the horn and the owner's clock.
     std::vector<uint8_t> bytes(data, data + size);
     NetworkStream s(bytes);
     float f = 0;
@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.Receive(v);
     for (int i = 0; i < 6; ++i) s.Receive(b);
     s.Receive(f);
+    s.Receive(b);  // the horn
     s.Receive(f);
     if (s.ok()) {
         if (!std::isfinite(f) || !std::isfinite(v.x) || !std::isfinite(q.w)) std::abort();

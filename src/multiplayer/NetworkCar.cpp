@@ -7,6 +7,9 @@
 #include "vehicle/CarBehaviour.h"
 
 namespace {
+bool HornOn(const CarBehaviour* b) {
+    return b && b->hornSource() && b->hornSource()->enabled();
+}
 bool Shown(const engine::Ref<engine::GameObject>& go) {
     return go && go->activeSelf();
 }
@@ -54,13 +57,14 @@ void NetworkCar::OnSerialize(NetworkStream& stream) {
         stream.Send(b ? Shown(b->rightLight) : false);
         stream.Send(b ? Shown(b->stopLight) : false);
         stream.Send(c ? c->throttleInput : 0.f);
+        stream.Send(HornOn(b));
         stream.Send(static_cast<float>(engine().time().unscaledTime));
         return;
     }
     float steer = 0, brake = 0, handbrake = 0, throttle = 0, ownerTime = 0;
     engine::Vector3 pos, vel;
     engine::Quaternion rot;
-    bool bar = false, blink = false, front = false, left = false, right = false, stop = false;
+    bool bar = false, blink = false, front = false, left = false, right = false, stop = false, horn = false;
     stream.Receive(steer);
     stream.Receive(brake);
     stream.Receive(handbrake);
@@ -74,6 +78,7 @@ void NetworkCar::OnSerialize(NetworkStream& stream) {
     stream.Receive(right);
     stream.Receive(stop);
     stream.Receive(throttle);
+    stream.Receive(horn);
     stream.Receive(ownerTime);
     if (!stream.ok()) return;  // a short or broken update changes nothing
     if (c) {
@@ -94,6 +99,8 @@ void NetworkCar::OnSerialize(NetworkStream& stream) {
             if (b->leftLightOn != left) b->LeftLight(left);
             if (b->rightLightOn != right) b->RightLight(right);
         }
+        // Sounded while the owner holds it; the police horn's next clip comes with each press.
+        if (HornOn(b) != horn) b->SetHornEnabled(horn);
     }
     stopShown_ = stop;
     correctPlayerPos = pos;

@@ -1,9 +1,9 @@
 #pragma once
 // A car's share of the room: on the owner's copy it writes, in this order, steering, brake and
 // handbrake inputs, position, rotation, the body's velocity, the light bar shown, its Blinker on
-// (flashing and siren), headlights, left and right signal lamps, brake lamps, the throttle, and
-// the owner's clock. Another player's copy reads them: the inputs go to its vehicle controller,
-// the lamps and light bar follow, and the car is drawn where the owner's car was a moment ago
+// (flashing and siren), headlights, left and right signal lamps, brake lamps, the throttle, the
+// horn held, and the owner's clock. Another player's copy reads them: the inputs go to its vehicle controller,
+// the lamps, light bar and horn follow, and the car is drawn where the owner's car was a moment ago
 // (SnapshotBuffer), made kinematic so that its own physics does not fight the owner's.
 // A correction further than DISTANCE_TRESHOLD from the last received position is a jump.
 

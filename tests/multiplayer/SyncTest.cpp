@@ -48,13 +48,14 @@ class Sync : public ::testing::Test {
     engine::Engine engine;
 };
 
-TEST_F(Sync, AnotherCopyOfACarTakesTheOwnersInputsLampsLightBarAndPose) {
+TEST_F(Sync, AnotherCopyOfACarTakesTheOwnersInputsLampsLightBarHornAndPose) {
     GameObject* owner = Car({0, 0.5f, 0}, true);
     GameObject* remote = Car({50, 0.5f, 0}, false);
     engine.Step(1.0 / 60.0);
     auto* ownerCar = owner->GetComponent<CarBehaviour>();
     ownerCar->LeftLight(true);
     ownerCar->FrontLight(true);
+    ownerCar->Horn();
     auto* oc = owner->GetComponent<engine::VehicleController>();
     oc->steerInput = -0.5f;
     oc->throttleInput = 0.75f;
@@ -75,7 +76,18 @@ TEST_F(Sync, AnotherCopyOfACarTakesTheOwnersInputsLampsLightBarAndPose) {
     EXPECT_TRUE(remoteCar->leftLightOn);
     EXPECT_TRUE(remoteCar->frontLightOn);
     EXPECT_FALSE(remoteCar->rightLightOn);
+    auto hornOn = [](CarBehaviour* b) { return b->hornSource() && b->hornSource()->enabled(); };
+    EXPECT_TRUE(hornOn(remoteCar));
     EXPECT_EQ(remote->GetComponent<NetworkCar>()->correctPlayerPos, owner->transform().position());
+
+    // Released on the owner's car: silent on the other at the next update.
+    ownerCar->HornStop();
+    NetworkStream released;
+    owner->GetComponent<NetworkCar>()->OnSerialize(released);
+    NetworkStream releasedIn(released.bytes());
+    remote->GetComponent<NetworkCar>()->OnSerialize(releasedIn);
+    ASSERT_TRUE(releasedIn.ok());
+    EXPECT_FALSE(hornOn(remoteCar));
 
     // More than DISTANCE_TRESHOLD away: drawn at the owner's place, not slid across.
     for (int i = 0; i < 30; ++i) engine.Step(1.0 / 60.0);
