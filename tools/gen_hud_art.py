@@ -140,6 +140,11 @@ def main():
             (triangle((-0.5, 0.0), (0.5, 0.0), (0.0, 0.95)), red),
             (disc(0.45), (200, 200, 200, 255)),
         ]),
+        # A mission's pointer on the driving screen: points up, white so an image tints it.
+        "pointer": (96, 128, [
+            (union(triangle((-1.0, 0.14), (1.0, 0.14), (0.0, 1.0)), bar(0.0, 0.2, 0.0, -0.9, 0.4)), (20, 20, 20, 230)),
+            (union(triangle((-0.8, 0.22), (0.8, 0.22), (0.0, 0.9)), bar(0.0, 0.25, 0.0, -0.82, 0.26)), white),
+        ]),
         "arrow": (128, 128, [
             (disc(0.96), (20, 22, 26, 190)),
             (triangle((-0.45, 0.0), (0.35, 0.5), (0.35, -0.5)), white),

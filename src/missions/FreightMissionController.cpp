@@ -2,6 +2,7 @@
 
 #include "environment/BillboardObject.h"
 #include "missions/CoroutineHost.h"
+#include "missions/MissionPointer.h"
 #include "modes/GameController3.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -78,9 +79,13 @@ void FreightMissionController::OnMissionStart() {
     Show(endTrigger, true);
     Show(missionUI, true);
     Show(startTrigger, false);
-    if (targetIndicator)
+    if (targetIndicator) {
         if (auto* b = targetIndicator->GetComponentInChildren<BillboardObject>(true))
             b->lookTransform = &endTrigger->transform();
+        // The pointer was hidden when the car was handed round.
+        if (!playerCar && gameController) playerCar = gameController->GetPlayerCar();
+        if (auto* pointer = targetIndicator->GetComponent<MissionPointer>()) pointer->SetPlayer(playerCar.get());
+    }
 }
 
 void FreightMissionController::Update() {

@@ -1,13 +1,14 @@
 #pragma once
 // The free-ride delivery: the player starts at the start point and must reach the destination
-// before the countdown runs out. A pointer shows the way; success fills the tank, failure only shows
-// its panel. Closing a result panel takes the mission away for `resetMissionTime` seconds of game
-// time; the return runs on the nearest CoroutineHost above the controller, because the controller's
-// own object is hidden meanwhile.
+// before the countdown runs out. A pointer over the car (MissionPointer) shows the way and the
+// distance; success fills the tank, failure only shows its panel. Closing a result panel takes the
+// mission away for `resetMissionTime` seconds of game time; the return runs on the nearest
+// CoroutineHost above the controller, because the controller's own object is hidden meanwhile.
 //
 // Messages (from the start prompt, the destination and the panels' buttons): "OnMissionStart",
 // "OnMissionSuccess", "OnMakeMissionInactive", "Reset".
 
+#include "modes/PlayerCarReceiver.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
@@ -15,7 +16,7 @@
 
 class GameController3;
 
-class FreightMissionController : public engine::Behaviour {
+class FreightMissionController : public engine::Behaviour, public PlayerCarReceiver {
   public:
     static inline const char* kNoHost = "MissionController HAVE TO BE A CHILD OF CoroutineHost!";
 
@@ -36,7 +37,9 @@ class FreightMissionController : public engine::Behaviour {
     // Run-time state.
     float timer = 0;
     bool isStarted = false;
+    engine::Ref<engine::Transform> playerCar;  // handed over by the free-ride controller
 
+    void SetPlayer(engine::Transform* car) override { playerCar = car; }
     void OnMissionStart();
     void OnMissionSuccess();
     void OnMissionFail();

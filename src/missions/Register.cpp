@@ -5,6 +5,7 @@
 #include "missions/FloatingMessages.h"
 #include "missions/FreightMissionController.h"
 #include "missions/Mission.h"
+#include "missions/MissionPointer.h"
 #include "missions/MissionTrigger.h"
 #include "missions/TriggeredObject.h"
 
@@ -16,4 +17,5 @@ void RegisterMissionsTypes() {
     engine::RegisterType<FloatingMessages>("FloatingMessages");
     engine::RegisterType<FreightMissionController>("FreightMissionController");
     engine::RegisterType<MissionTrigger>("MissionTrigger");
+    engine::RegisterType<MissionPointer>("MissionPointer");
 }

@@ -3,10 +3,12 @@
 // full tank, the close button and the mission's absence until it comes back.
 #include "../modes/freeride/FreeRideFixture.h"
 #include "missions/FreightMissionController.h"
+#include "missions/MissionPointer.h"
 #include "modes/Gasoline.h"
 #include "platform/ai/AICarController.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/ui/Text.h"
+#include "platform/core/TextFormat.h"
 
 #include <algorithm>
 #include <iostream>
@@ -43,6 +45,15 @@ TEST_F(FreeRideTest, TheDeliveryRunsFromItsAnchorsInLevel1) {
     EXPECT_TRUE(m->endTrigger->activeSelf());
     Frames(2);
     EXPECT_EQ(m->timerText->text.substr(m->timerText->text.size() - 3), "sec");
+    // The pointer over the car, to the destination 1 km away.
+    auto* pointer = m->targetIndicator->GetComponent<MissionPointer>();
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_TRUE(pointer->gameObject().activeInHierarchy());
+    EXPECT_EQ(pointer->car.get(), &car->transform()) << "the mission hands its pointer the car it was given";
+    EXPECT_EQ(pointer->target(), &m->endTrigger->transform());
+    EXPECT_GT(pointer->transform().position().y, car->transform().position().y + 2);
+    ASSERT_NE(pointer->distanceText.get(), nullptr);
+    EXPECT_EQ(pointer->distanceText->text, engine::Format("{0:0.0} km", glm::distance(car->transform().position(), end) / 1000));
 
     auto* fuel = car->GetComponent<Gasoline>();
     fuel->gasoline = 40;

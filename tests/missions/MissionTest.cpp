@@ -13,7 +13,9 @@
 #include "missions/FloatingMessages.h"
 #include "missions/FreightMissionController.h"
 #include "missions/Mission.h"
+#include "missions/MissionPointer.h"
 #include "missions/TriggeredObject.h"
+#include "environment/BillboardObject.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -279,4 +281,41 @@ TEST_F(FreightTest, WithoutADestinationTheMissionLogsAndNeverStarts) {
     EXPECT_TRUE(start->activeSelf());
     EXPECT_FALSE(missionUI->activeSelf());
     EXPECT_FALSE(failUI->activeSelf());
+}
+
+TEST_F(MissionTest, ThePointerRidesOverTheCarAndTurnsToTheTarget) {
+    GameObject* car = e.CreateGameObject("Car");
+    GameObject* target = e.CreateGameObject("Destination");
+    target->transform().SetPosition({100, 0, 0});
+    auto* text = e.CreateGameObject("Distance")->AddComponent<engine::ui::Text>();
+    GameObject* pointerGo = e.CreateGameObject("Pointer");
+    pointerGo->SetActive(false);
+    auto* pointer = pointerGo->AddComponent<MissionPointer>();
+    pointer->distanceText = text;
+    auto* arrow = e.CreateGameObject("Arrow", &pointerGo->transform())->AddComponent<BillboardObject>();
+    arrow->lookTransform = &target->transform();
+    pointerGo->SetActive(true);
+    ASSERT_EQ(pointer->target(), &target->transform());
+    pointer->SetPlayer(&car->transform());
+
+    struct Case {
+        engine::Vector3 car;
+        const char* reads;
+    } cases[] = {
+        {{0, 0, 0}, "100 m"},        {{100, 0, 499.6f}, "499 m"}, {{100, 0, -500}, "0.5 km"},
+        {{100, 0, 1234}, "1.2 km"},  {{-1900, 0, 0}, "2.0 km"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reads);
+        car->transform().SetPosition(c.car);
+        Frames(2);
+        const engine::Vector3 at = pointerGo->transform().position();
+        EXPECT_NEAR(glm::distance(at, c.car + engine::Vector3(0, pointer->height, 0)), 0, 1e-3f) << "over the car";
+        EXPECT_EQ(text->text, c.reads);
+        // Level to the target: the arrow's forward is the flat direction to it (the pointer rides high).
+        const engine::Vector3 fwd = arrow->transform().forward();
+        engine::Vector3 want = target->transform().position() - at;
+        EXPECT_GT(glm::dot(glm::normalize(engine::Vector3(fwd.x, 0, fwd.z)), glm::normalize(engine::Vector3(want.x, 0, want.z))),
+                  0.999f);
+    }
 }

@@ -30,7 +30,7 @@ class FreeRideTest : public ::testing::Test {
         engine::Prefs::SetCurrent(engine::PrefsStore::Open(":memory:"));
         SceneTransaction::Instance().Clear();
         game::RegisterGameTypes();
-        engine::render::RenderSystem::Install(e, {});
+        renderer = engine::render::RenderSystem::Install(e, RendererOptions());
         engine::input::InputOptions io;
         io.pollSdl = false;
         input = std::make_shared<engine::input::InputSystem>(e, io);
@@ -44,6 +44,8 @@ class FreeRideTest : public ::testing::Test {
         game::ConfigureScenes(e);
         e.scenes().AddExtraScene({"FreeRideLot", BOULEVARD_FIXTURES_DIR "/scenes/FreeRideLot.json"});
     }
+    // Null (no pictures); a fixture that takes pictures asks for the off-screen renderer.
+    virtual engine::render::RendererOptions RendererOptions() { return {}; }
     void TearDown() override {
         SceneTransaction::Instance().Clear();
         engine::Prefs::SetCurrent(nullptr);
@@ -122,6 +124,7 @@ class FreeRideTest : public ::testing::Test {
     }
 
     engine::Engine e{{BOULEVARD_ASSETS_DIR}};
+    engine::render::RenderSystem* renderer = nullptr;
     std::shared_ptr<engine::input::InputSystem> input;
     std::shared_ptr<engine::ui::UiSystem> ui;
     engine::ScopedLogCapture log;
