@@ -112,11 +112,13 @@ void NetworkCar::OnSerialize(NetworkStream& stream) {
 
 void NetworkCar::LateUpdate() {
     // The brake lamps show what the owner's car shows (this copy stands still to its own physics).
-    if (!isMine() && behaviour_ && !buffer.empty()) Show(behaviour_->stopLight, stopShown_);
+    // The buffer is looked at first: it is empty on every car that is not a networked copy, and
+    // that is all but a few of them.
+    if (!buffer.empty() && behaviour_ && !isMine()) Show(behaviour_->stopLight, stopShown_);
 }
 
 void NetworkCar::Update() {
-    if (isMine() || buffer.empty()) return;
+    if (buffer.empty() || isMine()) return;
     SnapshotBuffer::State s;
     if (!buffer.Sample(engine().time().unscaledTime, s)) return;
     // Far from where the owner last was (a respawn, a long gap): go there at once.

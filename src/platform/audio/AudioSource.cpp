@@ -91,7 +91,9 @@ void AudioSource::GiveVoice(uint32_t voice, const Vector3& listenerPos, const Qu
     alSourcei(voice, AL_BUFFER, static_cast<ALint>(system_->BufferFor(clip)));
     alSourcei(voice, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     havePos_ = false;
-    Apply(voice, listenerPos, listenerRot, listenerVel, 0.f, 1.f);
+    sent_ = Sent{};
+    sent_.loop = loop;
+    Apply(voice, listenerPos, listenerRot, listenerVel, 0.f, 1.f, &sent_);
     const float length = clip ? clip->length() : 0.f;
     double at = ClipTime();
     if (length > 0) at = loop ? std::fmod(at, static_cast<double>(length)) : std::min<double>(at, length);
@@ -118,6 +120,7 @@ uint32_t AudioSource::TakeVoice() {
     const uint32_t v = source_;
     source_ = 0;
     bound_.reset();
+    sent_ = Sent{};
     return v;
 }
 
@@ -134,7 +137,7 @@ void AudioSource::OnDestroy() {
 }
 
 void AudioSource::Apply(uint32_t s, const Vector3& listenerPos, const Quaternion& listenerRot,
-                        const Vector3& listenerVel, float dt, float gainScale) {
+                        const Vector3& listenerVel, float dt, float gainScale, Sent* sent) {
     const Vector3 pos = transform().position();
     Vector3 vel(0.f);
     if (havePos_ && dt > 0) vel = (pos - lastPos_) / dt;
@@ -145,17 +148,29 @@ void AudioSource::Apply(uint32_t s, const Vector3& listenerPos, const Quaternion
     Vector3 relVel = inv * (vel - listenerVel) * blend * std::max(0.f, dopplerLevel);
     rel.z = -rel.z;
     relVel.z = -relVel.z;
-    alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+    const bool all = !sent || !sent->valid;
+    if (all) {
+        alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSourcef(s, AL_ROLLOFF_FACTOR, 1.f);
+    }
     alSource3f(s, AL_POSITION, rel.x, rel.y, rel.z);
     alSource3f(s, AL_VELOCITY, relVel.x, relVel.y, relVel.z);
-    const float gain = mute ? 0.f : std::max(0.f, volume) * gainScale;
-    alSourcef(s, AL_GAIN, std::isfinite(gain) ? gain : 0.f);
+    float gain = mute ? 0.f : std::max(0.f, volume) * gainScale;
+    if (!std::isfinite(gain)) gain = 0.f;
     const float p = std::isfinite(pitch) ? std::clamp(pitch, 0.01f, 16.f) : 1.f;
-    alSourcef(s, AL_PITCH, p);
     const float ref = std::max(0.01f, minDistance);
-    alSourcef(s, AL_REFERENCE_DISTANCE, ref);
-    alSourcef(s, AL_MAX_DISTANCE, std::max(ref, maxDistance));
-    alSourcef(s, AL_ROLLOFF_FACTOR, 1.f);
+    const float maxD = std::max(ref, maxDistance);
+    if (all || sent->gain != gain) alSourcef(s, AL_GAIN, gain);
+    if (all || sent->pitch != p) alSourcef(s, AL_PITCH, p);
+    if (all || sent->referenceDistance != ref) alSourcef(s, AL_REFERENCE_DISTANCE, ref);
+    if (all || sent->maxDistance != maxD) alSourcef(s, AL_MAX_DISTANCE, maxD);
+    if (sent) {
+        sent->gain = gain;
+        sent->pitch = p;
+        sent->referenceDistance = ref;
+        sent->maxDistance = maxD;
+        sent->valid = true;
+    }
 }
 
 void AudioSource::Sync(AudioSystem& system, const Vector3& listenerPos, const Quaternion& listenerRot,
@@ -163,8 +178,9 @@ void AudioSource::Sync(AudioSystem& system, const Vector3& listenerPos, const Qu
     if (!system.available()) return;
     system.Bind();
     if (source_) {
-        alSourcei(source_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-        Apply(source_, listenerPos, listenerRot, listenerVel, dt, 1.f);
+        if (!sent_.valid || sent_.loop != loop) alSourcei(source_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        sent_.loop = loop;
+        Apply(source_, listenerPos, listenerRot, listenerVel, dt, 1.f, &sent_);
     }
     for (const OneShot& o : oneShots_) Apply(o.source, listenerPos, listenerRot, listenerVel, dt, o.scale);
     lastPos_ = transform().position();
@@ -196,7 +212,9 @@ void AudioSource::Play() {
             bound_ = clip;
         }
         alSourcei(source_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-        Apply(source_, listener, IdentityRotation(), Vector3(0.f), 0.f, 1.f);
+        sent_ = Sent{};
+        sent_.loop = loop;
+        Apply(source_, listener, IdentityRotation(), Vector3(0.f), 0.f, 1.f, &sent_);
         alSourceRewind(source_);
         alSourcePlay(source_);
         return;

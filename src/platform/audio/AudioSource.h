@@ -79,8 +79,16 @@ class AudioSource : public Behaviour {
   private:
     bool Attach();  // finds and registers with the engine's audio system
     double ClipTime() const;  // where the clip is now (unwrapped for loops)
+    // What the main clip's voice was last given, so that a frame's sync only sends what changed.
+    struct Sent {
+        bool valid = false;
+        bool loop = false;
+        float gain = 0, pitch = 0, referenceDistance = 0, maxDistance = 0;
+    };
+    // Places `source` and sets its gain, pitch and distances; with `sent`, only what differs from
+    // it (everything when it is not valid), and `sent` is brought up to date.
     void Apply(uint32_t source, const Vector3& listenerPos, const Quaternion& listenerRot,
-               const Vector3& listenerVel, float dt, float gainScale);
+               const Vector3& listenerVel, float dt, float gainScale, Sent* sent = nullptr);
     double Now() const;
 
     AudioSystem* system_ = nullptr;
@@ -99,6 +107,7 @@ class AudioSource : public Behaviour {
     double pausedAt_ = 0;
     Vector3 lastPos_{0.f};
     bool havePos_ = false;
+    Sent sent_;  // for source_
 };
 
 }  // namespace engine::audio

@@ -47,6 +47,11 @@ AudioSystem::AudioSystem(Engine& engine, AudioOptions options) : engine_(engine)
         ALCint mono = 0;
         alcGetIntegerv(Dev(device_), ALC_MONO_SOURCES, 1, &mono);
         if (mono > 0) maxVoices_ = std::clamp(std::min(maxVoices_, mono - 8), 1, 256);
+        if (alIsExtensionPresent("AL_SOFT_deferred_updates")) {
+            deferUpdates_ = reinterpret_cast<void (*)()>(alGetProcAddress("alDeferUpdatesSOFT"));
+            processUpdates_ = reinterpret_cast<void (*)()>(alGetProcAddress("alProcessUpdatesSOFT"));
+            if (!deferUpdates_ || !processUpdates_) deferUpdates_ = processUpdates_ = nullptr;
+        }
     }
     RegisterAudioClipLoader(engine_.resources());
 }
@@ -245,7 +250,11 @@ void AudioSystem::UpdateListenerAndSources(float dt) {
     lastListenerPos_ = pos;
     haveListenerPos_ = true;
     AssignVoices(pos, rot, vel);
+    // The frame's changes reach the mixer together, in one update per source instead of one per
+    // property.
+    if (deferUpdates_) deferUpdates_();
     for (const Candidate& c : candidates_) c.source->Sync(*this, pos, rot, vel, dt);
+    if (processUpdates_) processUpdates_();
 }
 
 void AudioSystem::AssignVoices(const Vector3& pos, const Quaternion& rot, const Vector3& vel) {
@@ -271,9 +280,11 @@ void AudioSystem::AssignVoices(const Vector3& pos, const Quaternion& rot, const 
     for (const Candidate& c : candidates_) wanting += c.score > 0 ? 1 : 0;
     culled_ = 0;
     if (wanting > budget) {
-        // The loudest first; culled sources give their voices back before anyone takes one.
-        std::sort(candidates_.begin(), candidates_.end(),
-                  [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+        // The loudest `budget` first (in no particular order among themselves); culled sources
+        // give their voices back before anyone takes one.
+        std::nth_element(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(budget),
+                         candidates_.end(),
+                         [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
         for (size_t i = budget; i < candidates_.size(); ++i) {
             AudioSource* s = candidates_[i].source;
             if (candidates_[i].score > 0) ++culled_;

@@ -131,6 +131,9 @@ class AudioSystem : public Subsystem {
         AudioSource* source;
     };
     std::vector<Candidate> candidates_;
+    // AL_SOFT_deferred_updates, when the library has it.
+    void (*deferUpdates_)() = nullptr;
+    void (*processUpdates_)() = nullptr;
 };
 
 }  // namespace engine::audio

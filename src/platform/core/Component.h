@@ -3,6 +3,7 @@
 // frame order). A component is "on" while it is enabled and its object is active in the hierarchy.
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,13 +36,14 @@ public:
     void SetEnabled(bool value);
     bool isActiveAndEnabled() const { return on_; }
 
-    // Lifecycle callbacks.
+    // Lifecycle callbacks. The per-step ones do nothing here and tell the engine so: once it has
+    // called one of them that a component does not override, it stops calling it.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() { idleCallbacks_ |= kIdleFixedUpdate; }
+    virtual void Update() { idleCallbacks_ |= kIdleUpdate; }
+    virtual void LateUpdate() { idleCallbacks_ |= kIdleLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -77,6 +79,8 @@ private:
     bool startQueued_ = false;
     bool destroyCalled_ = false;
     int updateSlot_ = -1;
+    static constexpr uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
+    uint8_t idleCallbacks_ = 0;  // the per-step callbacks this component does not override
     std::vector<std::pair<std::string, MessageHandler>> messages_;
 };
 

@@ -244,7 +244,7 @@ void Engine::Step(double realDeltaSeconds) {
         RunPendingStarts();
         for (size_t i = 0; i < updateList_.size(); ++i) {
             Component* c = updateList_[i];
-            if (c && c->started_) c->FixedUpdate();
+            if (c && c->started_ && !(c->idleCallbacks_ & Component::kIdleFixedUpdate)) c->FixedUpdate();
         }
         for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnFixedStep(fixedDt);
         ResumeRoutines(WaitKind::FixedStep);
@@ -262,14 +262,14 @@ void Engine::Step(double realDeltaSeconds) {
     RunPendingStarts();
     for (size_t i = 0; i < updateList_.size(); ++i) {
         Component* c = updateList_[i];
-        if (c && c->started_) c->Update();
+        if (c && c->started_ && !(c->idleCallbacks_ & Component::kIdleUpdate)) c->Update();
     }
     // (4) routines
     ResumeRoutines(WaitKind::NextFrame);
     // (5) LateUpdate
     for (size_t i = 0; i < updateList_.size(); ++i) {
         Component* c = updateList_[i];
-        if (c && c->started_) c->LateUpdate();
+        if (c && c->started_ && !(c->idleCallbacks_ & Component::kIdleLateUpdate)) c->LateUpdate();
     }
     // (6) render
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnRender();

@@ -54,7 +54,10 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vector3& scale
     triangles_ = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(triCount), indices_.data(),
                                                               3 * sizeof(int), static_cast<int>(pos.size()),
                                                               vertices_.data(), 3 * sizeof(float));
-    return std::make_unique<btBvhTriangleMeshShape>(triangles_.get(), true);
+    auto shape = std::make_unique<btBvhTriangleMeshShape>(triangles_.get(), true);
+    rayGrid_.Build(vertices_, indices_);
+    if (!rayGrid_.empty()) shape->setUserPointer(&rayGrid_);
+    return shape;
 }
 
 void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {

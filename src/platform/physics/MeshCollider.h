@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/TriangleRayGrid.h"
 #include "platform/render/Mesh.h"
 
 class btTriangleIndexVertexArray;
@@ -32,6 +33,8 @@ class MeshCollider : public Collider {
     mutable std::vector<float> vertices_;
     mutable std::vector<int> indices_;
     mutable std::unique_ptr<btTriangleIndexVertexArray> triangles_;
+    // For short ray casts (the shape's user pointer points here).
+    mutable TriangleRayGrid rayGrid_;
 };
 
 }  // namespace engine

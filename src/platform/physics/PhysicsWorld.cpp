@@ -9,6 +9,7 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TriangleRayGrid.h"
 
 namespace engine {
 
@@ -800,6 +801,18 @@ void TestShape(RayCallback& cb, btCollisionObject* obj, const btCollisionShape* 
                 TestShape(cb, obj, compound->getChildShape(i), t * compound->getChildTransform(i), i);
             return;
         }
+        case TRIANGLE_MESH_SHAPE_PROXYTYPE:
+            // A static mesh's grid answers short rays exactly as Bullet's tree would.
+            if (auto* grid = static_cast<const TriangleRayGrid*>(shape->getUserPointer());
+                grid && shape->getLocalScaling() == btVector3(1, 1, 1)) {
+                const btTransform toMesh = t.inverse();
+                const btVector3 from = toMesh * cb.from, to = toMesh * cb.to;
+                btVector3 normal;
+                const auto r = grid->Cast(from, to, cb.m_closestHitFraction, f, normal);
+                if (r == TriangleRayGrid::Result::Hit) cb.Accept(obj, child, f, t.getBasis() * normal);
+                if (r != TriangleRayGrid::Result::TooLong) return;
+            }
+            [[fallthrough]];
         default: {
             btTransform fromT, toT;
             fromT.setIdentity();

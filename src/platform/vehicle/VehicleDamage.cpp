@@ -1,7 +1,7 @@
 #include "platform/vehicle/VehicleDamage.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -25,11 +25,15 @@ void Refine(render::Mesh& m, float maxEdge, size_t maxVertices) {
     const bool colors = m.colors.size() == m.positions.size();
     std::vector<render::Mesh::SubMesh> ranges = m.subMeshes;
     if (ranges.empty()) ranges.push_back({0, static_cast<uint32_t>(m.indices.size())});
+    // The middles made in a level, by edge (its two vertex indices, lower first).
+    std::unordered_map<uint64_t, uint32_t> middles;
     for (int level = 0; level < 8; ++level) {
-        std::map<std::pair<uint32_t, uint32_t>, uint32_t> middles;
+        middles.clear();
+        middles.reserve(m.indices.size());
         auto middle = [&](uint32_t a, uint32_t b) -> int64_t {
             if (glm::distance2(m.positions[a], m.positions[b]) <= maxSq) return -1;
-            const auto key = std::minmax(a, b);
+            const auto [lo, hi] = std::minmax(a, b);
+            const uint64_t key = (static_cast<uint64_t>(lo) << 32) | hi;
             auto it = middles.find(key);
             if (it != middles.end()) return it->second;
             if (m.positions.size() >= maxVertices) return -1;
