@@ -1,8 +1,10 @@
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -223,6 +225,64 @@ TEST_F(PhysicsFixture, NearestHitAgreesWithTheFirstOfAllHitsOnAClutteredScene) {
         EXPECT_EQ(hit.collider, all.front().collider);
     }
     EXPECT_GT(hits, 40) << "the scene is cluttered enough to test anything";
+}
+
+// Rays on a static triangle mesh take a shortcut for short rays (a grid of its triangles); every
+// ray must still get the hit Bullet's own cast gives: the same triangle, distance and facing normal.
+TEST_F(PhysicsFixture, RaysOnABumpyMeshGetTheHitsOfBulletsOwnCast) {
+    uint32_t seed = 11;
+    auto rnd = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    // Hills on a 24 x 24 grid of 1.5 m squares, and a wall standing across it.
+    auto mesh = std::make_shared<render::Mesh>();
+    const int n = 25;
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) mesh->positions.emplace_back(x * 1.5f - 18.f, rnd(-0.4f, 0.4f), z * 1.5f - 18.f);
+    for (int z = 0; z + 1 < n; ++z)
+        for (int x = 0; x + 1 < n; ++x) {
+            const uint32_t a = z * n + x, b = a + 1, c = a + n, d = c + 1;
+            mesh->indices.insert(mesh->indices.end(), {a, c, b, b, c, d});
+        }
+    const uint32_t w = static_cast<uint32_t>(mesh->positions.size());
+    mesh->positions.insert(mesh->positions.end(), {{-10, -1, 3}, {10, -1, 3}, {-10, 3, 3}, {10, 3, 3}});
+    mesh->indices.insert(mesh->indices.end(), {w, w + 2, w + 1, w + 1, w + 2, w + 3});
+    GameObject* ground = engine.CreateGameObject("Hills");
+    ground->transform().SetPosition({3, 1, -2});
+    ground->transform().SetRotation(Euler({4, 30, 0}));
+    auto* collider = ground->AddComponent<MeshCollider>();
+    collider->sharedMesh = mesh;
+    collider->Rebuild();
+
+    int hits = 0, misses = 0;
+    for (int r = 0; r < 3000; ++r) {
+        SCOPED_TRACE(r);
+        const Vector3 from(rnd(-20, 20), rnd(-1.5f, 2.5f), rnd(-20, 20));
+        // Mostly short rays down (wheels), some slanted or up from below, some long across.
+        Vector3 dir(rnd(-0.3f, 0.3f), -1, rnd(-0.3f, 0.3f));
+        float length = rnd(0.3f, 3.f);
+        if (r % 5 == 1) dir = Vector3(rnd(-1, 1), rnd(-1, 1), rnd(-1, 1));
+        if (r % 5 == 2) dir.y = 1;
+        if (r % 5 == 3) length = rnd(10, 60);
+        dir = glm::normalize(dir);
+        RaycastHit hit;
+        const bool found = world.Raycast(from, dir, hit, length);
+        btCollisionWorld::ClosestRayResultCallback ref(bt::ToBt(from), bt::ToBt(from + dir * length));
+        world.bulletWorld()->rayTest(ref.m_rayFromWorld, ref.m_rayToWorld, ref);
+        ASSERT_EQ(found, ref.hasHit());
+        if (!found) {
+            ++misses;
+            continue;
+        }
+        ++hits;
+        EXPECT_EQ(hit.collider, collider);
+        EXPECT_NEAR(hit.distance, ref.m_closestHitFraction * length, 1e-5f);
+        EXPECT_LT(glm::distance(hit.normal, bt::FromBt(ref.m_hitNormalWorld.normalized())), 1e-4f);
+        EXPECT_LT(glm::dot(hit.normal, dir), 0.f) << "the normal faces the ray";
+    }
+    EXPECT_GT(hits, 500);
+    EXPECT_GT(misses, 300);
 }
 
 TEST_F(PhysicsFixture, IgnoredLayerPairLetsABodyFallThrough) {
