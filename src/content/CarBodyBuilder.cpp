@@ -528,16 +528,18 @@ CarBody BuildCarBody(const CarDimensions& d) {
     auto addBox = [&](Mesh& m, const Vector3& size, const Vector3& centre) {
         Primitives::Append(m, *Primitives::Box(size, centre), engine::Matrix4(1.f));
     };
-    addBox(*trim, Vector3(d.width + 0.02f, bumperH, 0.14f),
+    // The bumpers and sills are parts of their own, so that tuning parts can stand in for them.
+    auto bumperFront = std::make_shared<Mesh>(), bumperRear = std::make_shared<Mesh>(), sills = std::make_shared<Mesh>();
+    addBox(*bumperFront, Vector3(d.width + 0.02f, bumperH, 0.14f),
            Vector3(0, bottom + bumperH * 0.5f + 0.02f, front - 0.03f));
-    addBox(*trim, Vector3(d.width + 0.02f, bumperH, 0.14f),
+    addBox(*bumperRear, Vector3(d.width + 0.02f, bumperH, 0.14f),
            Vector3(0, bottom + bumperH * 0.5f + 0.02f, rear + 0.03f));
     const float lampY = noseTop - 0.1f;
     const float lampX = halfW - 0.2f;
     addBox(*trim, Vector3(std::max(0.2f, 2.f * lampX - 0.38f), 0.1f, 0.06f),
            Vector3(0, lampY, front - 0.08f));
     for (float side : {-1.f, 1.f})
-        addBox(*trim, Vector3(0.04f, 0.1f, std::max(0.1f, d.wheelbase - 2.f * archR - 0.04f)),
+        addBox(*sills, Vector3(0.04f, 0.1f, std::max(0.1f, d.wheelbase - 2.f * archR - 0.04f)),
                Vector3(side * (halfW + 0.005f), bottom + 0.06f, (axles[0] + axles[1]) * 0.5f));
     for (int a = 0; a < 2; ++a) {
         const float axle = axles[a];
@@ -577,6 +579,20 @@ CarBody BuildCarBody(const CarDimensions& d) {
                Vector3(0, belt + (roof - belt) * 0.58f, (glassRear + roofRear) * 0.5f - 0.03f));
     trim->RecalculateBounds();
     body.parts.push_back({"Trim", BodyPartRole::Trim, trim});
+    for (auto [partName, mesh] : {std::pair{"BumperFront", bumperFront}, std::pair{"BumperRear", bumperRear},
+                                  std::pair{"Sills", sills}}) {
+        mesh->RecalculateBounds();
+        body.parts.push_back({partName, BodyPartRole::Trim, mesh});
+    }
+    body.front = front;
+    body.rear = rear;
+    body.bottom = bottom;
+    body.bumperHeight = bumperH;
+    body.tailTop = Vector3(0, tailTopY, tailTopZ);
+    body.archRadius = archR;
+    body.roofRear = roofRear;
+    body.roofTop = roof + 0.035f;
+    body.cabinHalfTop = cabinHalfTop;
 
     // Lamps.
     body.headlampLeft = Vector3(-lampX, lampY, front - 0.08f);

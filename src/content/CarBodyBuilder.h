@@ -77,6 +77,12 @@ struct CarBody {
     float steeringWheelRadius = 0.19f;
     // The part of the cabin between the bulkheads, car space z (rear, front).
     float cabinRear = 0, cabinFront = 0;
+    // Where tuning parts fit: the nose and tail z, the underside and bumper height, the top of the
+    // tail (boot lid edge, z and y), the wheel arches' radius, the roof's rear edge and top, and the
+    // roof's half width.
+    float front = 0, rear = 0, bottom = 0, bumperHeight = 0;
+    engine::Vector3 tailTop{0.f};
+    float archRadius = 0, roofRear = 0, roofTop = 0, cabinHalfTop = 0;
 };
 
 CarBody BuildCarBody(const CarDimensions& d);

@@ -5,6 +5,7 @@
 
 #include "app/Constants.h"
 #include "content/CarBodyBuilder.h"
+#include "content/TuningBuilder.h"
 #include "garage/AvailableColors.h"
 #include "garage/CarPainter.h"
 #include "platform/core/ContentReader.h"
@@ -342,7 +343,10 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const e
     vc->handbrakeForce = rb->mass * 9.81f * 0.6f;
     vc->centerOfMass = Vector3(0, d.groundClearance + 0.25f, 0.05f);
     for (size_t i = 0; i < vc->wheels.size() && i < 4; ++i) {
-        GameObject* w = Part(e, wheels, wheelNames[i], wheelMesh, rubber);
+        // The wheel is posed by the vehicle; its stock look is a child, so that a tuning wheel set
+        // can take its place on the same turning transform.
+        GameObject* w = e.CreateGameObject(wheelNames[i], &wheels->transform());
+        Part(e, w, "Stock", wheelMesh, rubber);
         w->transform().SetLocalPosition(
             Vector3(vc->wheels[i].position.x, d.wheelRadius, vc->wheels[i].position.z));
         vc->wheels[i].visual = &w->transform();
@@ -407,6 +411,7 @@ GameObject* BuildCarTemplate(engine::Engine& e, const std::string& name, const e
 
     GameObject* tuning = e.CreateGameObject("Tuning", &root->transform());
     tuning->SetTag("Tuning");
+    BuildTuning(e, *root, *tuning, d, body, TuningMaterials{paintMat, trimMat, glassMat, rubber}, data, where);
 
     // Behaviour from data: the shared kit first, then the car's own list.
     std::vector<std::pair<engine::Component*, const Json*>> pending;

@@ -4,7 +4,8 @@
 // The factory makes the structure every car shares, from the car's dimensions: the painted body,
 // glass and trim, four wheels, a rigid body with colliders, the vehicle controller with its
 // handling, the lamps (headlights with spot lights, brake lamps, turn signals), the hidden police
-// light bar, the driver's hands, two number plates, the name tag and an empty "Tuning" child.
+// light bar, the driver's hands, two number plates, the name tag and the "Tuning" child with the
+// car's tuning categories and parts (content/TuningBuilder.h).
 // Behaviour comes from data: the shared kit (assets/Resources/CarKit/*.json, in name order, one file
 // per subsystem) and the car's own file
 // list components per part, by part path, with their settings:
@@ -18,7 +19,8 @@
 // sound sources, for example): "objects": { "Sounds/EngineIdle": {"position": [0, 0.6, 1.3]} }.
 // They are made before any component is added, so settings can refer to them.
 //
-// Part paths ("." is the car itself): Body, Glass, Trim, Wheels/WheelFL.., FrontLights,
+// Part paths ("." is the car itself): Body, Glass, Trim, BumperFront, BumperRear, Sills,
+// Wheels/WheelFL.. (each with its stock look in Stock), FrontLights,
 // FrontLights/SpotLeft, FrontLights/SpotRight, StopLight, LeftLight, RightLight, PoliceBar,
 // Hands, Plates/Front, Plates/Rear, NameTag, Tuning, Colliders/Body, Colliders/Cabin.
 

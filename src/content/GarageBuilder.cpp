@@ -8,7 +8,12 @@
 #include "garage/ColorButton.h"
 #include "garage/DialogHolder.h"
 #include "garage/GarageController2.h"
+#include "garage/GarageGUIController.h"
+#include "garage/LengthSetting.h"
+#include "garage/PartPurchase.h"
 #include "garage/TimeDialogHolder.h"
+#include "garage/TuningController.h"
+#include "profile/PlayerMoney.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
@@ -36,7 +41,10 @@ namespace {
 // What a display car keeps of its template: its looks, paint, plates and colour list.
 const std::set<std::string> kDisplayKeeps = {"AvailableColors", "CarPainter", "CarNumberController", "CarNumber",
                                              "CarColorChanger", "CarLocked",  "MeshFilter",          "MeshRenderer",
-                                             "TextMesh",        "Light",      "BillboardObject",     "LODGroup"};
+                                             "TextMesh",        "Light",      "BillboardObject",     "LODGroup",
+                                             // the tuning parts, previewed on the display car
+                                             "CarPartCategory", "CommonPart", "OriginalPart", "ReplaceablePart",
+                                             "WheelPart", "MaterialPart", "TexturedPart", "LengthSetting"};
 
 Vector3 Vec3(const Json& data, const char* key, Vector3 def) {
     if (!data.is_object() || !data.contains(key)) return def;
@@ -146,6 +154,8 @@ GameObject* DisplayCar(engine::Engine& e, const GameObject& tpl, engine::Transfo
         for (engine::Component* c : drop) e.DestroyImmediate(c);
         for (engine::Transform* child : go->transform().children()) stack.push_back(&child->gameObject());
     }
+    // A display car's ride height is set on the spot, wheels and all.
+    for (LengthSetting* l : copy->GetComponentsInChildren<LengthSetting>(true)) l->isGarage = true;
     copy->transform().SetLocalPosition(spot);
     copy->transform().SetLocalRotation(engine::Euler(Vector3(0.f, yaw, 0.f)));
     copy->SetActive(false);
@@ -182,6 +192,99 @@ GameObject* ColorButtonTemplate(engine::Engine& e, const Kit& kit) {
     return root;
 }
 
+
+// A padlock over a button: a dimmed face with a shackle and a body, all let through to the button.
+GameObject* Padlock(engine::Engine& e, const Kit& kit, GameObject* button, float size) {
+    GameObject* lock = e.CreateGameObject("Lock", &button->transform());
+    lock->AddComponent<ui::RectTransform>()->Stretch();
+    auto* shade = lock->AddComponent<ui::Image>();
+    shade->color = Color(0.f, 0.f, 0.f, 0.35f);
+    shade->raycastTarget = false;
+    const float k = size / 64.f;
+    GameObject* shackle = kit.Box(lock, "Shackle", {1.f, 1.f}, {-14 * k, -12 * k}, {12 * k, 12 * k}, Color(0.95f, 0.95f, 0.95f, 1.f), false);
+    shackle->GetComponent<ui::Image>()->raycastTarget = false;
+    GameObject* hole = kit.Box(shackle, "Hole", {0.5f, 0.5f}, {0, -2 * k}, {6 * k, 7 * k}, Color(0.1f, 0.1f, 0.1f, 1.f), false);
+    hole->GetComponent<ui::Image>()->raycastTarget = false;
+    GameObject* body = kit.Box(lock, "Body", {1.f, 1.f}, {-14 * k, -21 * k}, {20 * k, 13 * k}, Color(0.95f, 0.95f, 0.95f, 1.f), false);
+    body->GetComponent<ui::Image>()->raycastTarget = false;
+    return lock;
+}
+
+// The tuning panel: the categories down the left, the parts of the chosen one in a row over the
+// colours, the selected part's name, its price with BUY or the installed label, the money, and
+// the purchase messages. Wired to a TuningController, GarageGUIController and PartPurchase on
+// the garage object.
+void BuildTuningPanel(engine::Engine& e, const Kit& kit, GameObject* screen, GameObject* garage,
+                      GarageController2* garageCtl) {
+    const Color frame(0.16f, 0.17f, 0.2f, 0.92f), orange(0.85f, 0.45f, 0.12f, 0.95f);
+    auto* tuning = garage->AddComponent<TuningController>();
+    tuning->isGarage = true;
+    tuning->colorNormal = frame;
+    tuning->colorSelectedLocked = Color(0.85f, 0.42f, 0.14f, 0.95f);
+    tuning->colorSelectedUnlocked = Color(0.2f, 0.45f, 0.9f, 0.95f);
+    auto* gui = garage->AddComponent<GarageGUIController>();
+    auto* money = garage->AddComponent<PlayerMoney>();
+    // What a new player starts with (the store's amount wins once there is one).
+    money->money = 1500;
+    auto* shop = garage->AddComponent<PartPurchase>();
+    shop->tuning = tuning;
+    shop->gui = gui;
+    shop->money = money;
+
+    GameObject* heading = e.CreateGameObject("TuningTitle", &screen->transform());
+    kit.Rect(heading, {0.f, 1.f}, {100, -112}, {180, 28});
+    kit.Label(heading, "Text", "TUNING", 20)->color = Color(0.95f, 0.6f, 0.25f, 1.f);
+    GameObject* categories = e.CreateGameObject("Categories", &screen->transform());
+    kit.Rect(categories, {0.f, 1.f}, {100, -340}, {180, 420});
+    for (int c = 0; c < kCarPartCategoryCount; ++c) {
+        GameObject* b = kit.Button(categories, "Category" + std::to_string(c), {0.5f, 1.f}, {0, -22.f - 46.f * c}, {180, 40},
+                                   "", frame, garage, "OnBtnCategory", c, 17);
+        kit.Label(b, "Label", "", 17);
+    }
+    tuning->categoriesPanel = &categories->transform();
+
+    GameObject* parts = e.CreateGameObject("Parts", &screen->transform());
+    kit.Rect(parts, {0.f, 0.f}, {470, 185}, {600, 88});
+    for (int k = 0; k < 10; ++k) {
+        GameObject* b = kit.Button(parts, "Part" + std::to_string(k), {0.f, 0.5f}, {46.f + 92.f * k, 0}, {84, 84}, "",
+                                   frame, garage, "OnBtnPart", k);
+        // The padlock is the button's first child, as the tuning controller expects.
+        Padlock(e, kit, b, 84);
+        GameObject* icon = e.CreateGameObject("Icon", &b->transform());
+        kit.Rect(icon, {0.5f, 0.5f}, {0, 0}, {78, 78});
+        icon->AddComponent<ui::Image>()->raycastTarget = false;
+    }
+    tuning->partsPanel = &parts->transform();
+    tuning->colorPanel = garageCtl->colorButtons;
+
+    GameObject* name = e.CreateGameObject("PartName", &screen->transform());
+    kit.Rect(name, {0.f, 0.f}, {420, 248}, {500, 30});
+    gui->partNameLbl = kit.Label(name, "Text", "", 22, ui::TextAnchor::MiddleLeft);
+    GameObject* price = e.CreateGameObject("PartPrice", &screen->transform());
+    kit.Rect(price, {0.f, 0.f}, {880, 212}, {200, 34});
+    kit.Label(price, "Text", "", 22);
+    gui->partPriceLbl = price;
+    gui->partBuyBtn = kit.Button(screen, "BuyPart", {0.f, 0.f}, {880, 165}, {160, 48}, "BUY", orange, garage,
+                                 "OnBtnBuyPart", nullptr, 24);
+    GameObject* installed = e.CreateGameObject("PartInstalled", &screen->transform());
+    kit.Rect(installed, {0.f, 0.f}, {880, 188}, {200, 40});
+    kit.Label(installed, "Text", "INSTALLED", 22)->color = Color(0.45f, 0.9f, 0.5f, 1.f);
+    gui->partInstalledLbl = installed;
+    gui->HidePart();
+    GameObject* msg = e.CreateGameObject("TuningMessage", &screen->transform());
+    kit.Rect(msg, {0.f, 0.f}, {620, 290}, {760, 30});
+    gui->message = kit.Label(msg, "Text", "", 22);
+    gui->message->color = Color(1.f, 0.45f, 0.35f, 1.f);
+    gui->prefacePrice = "PRICE ";
+
+    GameObject* moneyLabel = e.CreateGameObject("Money", &screen->transform());
+    kit.Rect(moneyLabel, {1.f, 1.f}, {-140, -222}, {240, 34});
+    shop->moneyFormat = "MONEY  {0}";
+    gui->moneyTxt = kit.Label(moneyLabel, "Text", "", 24);
+    gui->moneyTxt->color = Color(1.f, 0.85f, 0.3f, 1.f);
+    garageCtl->tuning = tuning;
+}
+
 }  // namespace
 
 GameObject* BuildGarage(engine::Engine& e, const Json& data) {
@@ -215,7 +318,7 @@ GameObject* BuildGarage(engine::Engine& e, const Json& data) {
     kit.Rect(name, {0.5f, 1.f}, {0, -50}, {500, 50});
     ctl->carNameText = kit.Label(name, "Text", "", 34);
 
-    ctl->btnPrevious = kit.Button(root, "Previous", {0.f, 0.5f}, {70, 40}, {80, 120}, "<", dark, garage, "Previous",
+    ctl->btnPrevious = kit.Button(root, "Previous", {0.f, 0.5f}, {250, 40}, {80, 120}, "<", dark, garage, "Previous",
                                   nullptr, 54);
     ctl->btnNext = kit.Button(root, "Next", {1.f, 0.5f}, {-300, 40}, {80, 120}, ">", dark, garage, "Next", nullptr, 54);
 
@@ -228,6 +331,7 @@ GameObject* BuildGarage(engine::Engine& e, const Json& data) {
     ctl->colorButtons = &colors->transform();
     ctl->colorButtonPrefab = ColorButtonTemplate(e, kit);
     ctl->buttonSpacing = 76.f;
+    BuildTuningPanel(e, kit, root, garage, ctl);
 
     // The plate editor and the way on or back, on the right.
     GameObject* plateLabel = e.CreateGameObject("PlateLabel", &root->transform());

@@ -17,6 +17,8 @@ class CarPainter : public engine::Behaviour {
 
     // A colour without a material keeps each part's current material and only changes its paint.
     void SetColor(const AvailableColors::ColorState& c);
+    // Paints a part fitted later (a tuning bumper) like the body, and with every later colour.
+    void AddRenderer(engine::render::MeshRenderer* r);
 
     static void Reflect(engine::TypeBuilder<CarPainter>& t);
 };

@@ -78,7 +78,8 @@ void GarageController2::Reflect(engine::TypeBuilder<GarageController2>& t) {
         .Field("updateText", &GarageController2::updateText)
         .Field("updateIndex", &GarageController2::updateIndex)
         .Field("carNameText", &GarageController2::carNameText)
-        .Field("buttonSpacing", &GarageController2::buttonSpacing);
+        .Field("buttonSpacing", &GarageController2::buttonSpacing)
+        .Field("tuning", &GarageController2::tuning);
 }
 
 void GarageController2::Awake() {
@@ -148,6 +149,15 @@ void GarageController2::UpdateCurrentCar() {
     if (carNumberController) carNumberController->SetNumber(plate);
     UpdateButtons();
     UpdateColors();
+    if (tuning && tunedCar_.get() != currentCar.get()) {
+        tunedCar_ = currentCar;
+        tuning->SetCurrentCarGarage(&currentCar->transform());
+    }
+    if (tuning) tuning->OnBtnColor(use);
+}
+
+void GarageController2::LeaveTuning() {
+    if (tuning) tuning->SaveConfigByExit();
 }
 
 void GarageController2::UpdateButtons() {
@@ -378,12 +388,14 @@ void GarageController2::OnCarNumberChangeFinished(const std::string& text) {
 }
 
 void GarageController2::OnPlayButtonClick(bool multiplayer) {
+    LeaveTuning();
     SceneTransaction::Instance().Put(SceneTransaction::GAME_TYPE_TAG,
                                      multiplayer ? GameType::MULTIPLAYER_FREE_RIDE : GameType::FREE_RIDE);
     Rk::SceneLoader::LoadScene(Rk::RkScene::SELECT_LEVEL, false, false);
 }
 
 void GarageController2::OnBtnExit() {
+    LeaveTuning();
     engine().time().timeScale = 1.f;
     engine().scenes().LoadScene(Constants::MENU_SCENE);
 }

@@ -22,6 +22,7 @@
 #include "garage/CarNumberController.h"
 #include "garage/ColorButton.h"
 #include "garage/TimeDialogHolder.h"
+#include "garage/TuningController.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Reflection.h"
@@ -51,6 +52,8 @@ class GarageController2 : public engine::Behaviour {
     // Colour button i is placed `buttonSpacing` units right of the template's place times i
     // (0 keeps every button at the template's place).
     float buttonSpacing = 0.f;
+    // Optional: the tuning panel, told which car is shown and when the garage is left.
+    engine::Ref<TuningController> tuning;
 
     // Run-time state.
     int32_t currentCarIndex = 0;
@@ -96,6 +99,9 @@ class GarageController2 : public engine::Behaviour {
     AvailableColors::ColorState* TempState() const;
     engine::Routine UpdateTimers();
 
+    void LeaveTuning();
+
     int tempCar_ = -1, tempColor_ = -1;
+    engine::Ref<engine::GameObject> tunedCar_;
     std::vector<engine::Subscription> clicks_;
 };

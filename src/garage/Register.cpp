@@ -11,6 +11,17 @@
 #include "garage/DialogHolder.h"
 #include "garage/GarageController2.h"
 #include "garage/TimeDialogHolder.h"
+#include "garage/CarPartCategory.h"
+#include "garage/CommonPart.h"
+#include "garage/GarageGUIController.h"
+#include "garage/LengthSetting.h"
+#include "garage/MaterialPart.h"
+#include "garage/OriginalPart.h"
+#include "garage/PartPurchase.h"
+#include "garage/ReplaceablePart.h"
+#include "garage/TexturedPart.h"
+#include "garage/TuningController.h"
+#include "garage/WheelPart.h"
 #include "platform/core/Reflection.h"
 
 void RegisterGarageTypes() {
@@ -25,4 +36,15 @@ void RegisterGarageTypes() {
     engine::RegisterType<DialogHolder>("DialogHolder");
     engine::RegisterType<TimeDialogHolder>("TimeDialogHolder");
     engine::RegisterType<GarageController2>("GarageController2");
+    engine::RegisterType<CarPartCategory>("CarPartCategory");
+    engine::RegisterType<CommonPart>("CommonPart");
+    engine::RegisterType<OriginalPart>("OriginalPart");
+    engine::RegisterType<ReplaceablePart>("ReplaceablePart");
+    engine::RegisterType<WheelPart>("WheelPart");
+    engine::RegisterType<MaterialPart>("MaterialPart");
+    engine::RegisterType<TexturedPart>("TexturedPart");
+    engine::RegisterType<LengthSetting>("LengthSetting");
+    engine::RegisterType<TuningController>("TuningController");
+    engine::RegisterType<GarageGUIController>("GarageGUIController");
+    engine::RegisterType<PartPurchase>("PartPurchase");
 }

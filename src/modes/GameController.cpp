@@ -9,6 +9,7 @@
 #include "environment/ReflectionManager.h"
 #include "garage/AvailableColors.h"
 #include "garage/CarPainter.h"
+#include "garage/TuningController.h"
 #include "input/InputManager3.h"
 #include "input/VehicleStandardInput.h"
 #include "modes/Leaderboard.h"
@@ -240,6 +241,7 @@ engine::GameObject* GameController::SpawnPlayer(engine::Transform& at) {
         const int use = std::clamp(PlayerInfo::CurrentCarColorIndex(), 0, static_cast<int>(colors->colors.size()) - 1);
         if (auto* painter = car->GetComponent<CarPainter>()) painter->SetColor(colors->colors[static_cast<size_t>(use)]);
     }
+    TuningController::FitStoredParts(*car);
     return car;
 }
 

@@ -13,6 +13,7 @@
 #include "garage/AvailableColors.h"
 #include "garage/CarNumberController.h"
 #include "garage/CarPainter.h"
+#include "garage/TuningController.h"
 #include "input/ControlTypeEnum.h"
 #include "input/InputManager3.h"
 #include "input/SteeringWheel.h"
@@ -228,6 +229,7 @@ void GameController3::InitializePlayer(const Vector3& position, const Quaternion
         if (auto* painter = newCar->GetComponent<CarPainter>(); painter && paint >= 0 && paint < n)
             painter->SetColor(colors->colors[static_cast<size_t>(paint)]);
     }
+    TuningController::FitStoredParts(*newCar);
     if (auto* fuel = newCar->GetComponent<Gasoline>()) fuel->SetEnabled(enableGasoline);
     if (auto* gui = guiCtrl.get()) SetActive(gui->fuelGauge, enableGasoline);
     vehicle_ = newCar->GetComponent<engine::VehicleController>();

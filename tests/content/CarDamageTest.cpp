@@ -32,7 +32,7 @@ using namespace engine;
 namespace {
 
 const char* const kCars[] = {"Hatchback", "Pickup", "PoliceSaloon", "Saloon", "SportsCoupe"};
-const char* const kShell[] = {"Body", "Glass", "Roof", "Trim"};
+const char* const kShell[] = {"Body", "Glass", "Roof", "Trim", "BumperFront", "BumperRear", "Sills"};
 
 struct Crash {
     Engine e{{BOULEVARD_ASSETS_DIR}};
@@ -151,7 +151,7 @@ TEST_F(CarDamage, EveryCarDentsItsBodyShellWhereItHitsAndTheRepairMessageUndoesI
         ASSERT_GE(crash.damage->impactsApplied(), 1) << "the car reached the post";
         const auto moved = crash.Moved();
         EXPECT_GT(moved.at("Body"), 0.03f) << "the bonnet and wings are dented";
-        EXPECT_GT(moved.at("Trim"), 0.03f) << "the front bumper is dented";
+        EXPECT_GT(moved.at("BumperFront"), 0.03f) << "the front bumper is dented";
         for (const auto& [path, m] : moved) {
             const bool shell = std::find(std::begin(kShell), std::end(kShell), path) != std::end(kShell);
             if (!shell) {
