@@ -119,6 +119,9 @@ Json Control(const Json& c, const std::string& where) {
         rect["anchorMax"] = Vec2(anchor->x, anchor->y);
         rect["anchoredPosition"] = IsVec(c.value("pos", Json()), 2) ? c["pos"] : Vec2(0, 0);
         rect["sizeDelta"] = IsVec(c.value("size", Json()), 2) ? c["size"] : Vec2(100, 100);
+        // A bar's fill stretches from its parent's left edge: anchors and pivot of its own.
+        for (const char* key : {"anchorMin", "anchorMax", "pivot"})
+            if (IsVec(c.value(key, Json()), 2)) rect[key] = c[key];
     }
     Json comps = Json::array({rect});
     Json children = Json::array();

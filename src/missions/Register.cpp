@@ -4,9 +4,12 @@
 #include "missions/ExpandingMessages.h"
 #include "missions/FloatingMessages.h"
 #include "missions/FreightMissionController.h"
+#include "missions/IntruderMissionController.h"
 #include "missions/Mission.h"
 #include "missions/MissionPointer.h"
+#include "missions/MissionButtonKey.h"
 #include "missions/MissionTrigger.h"
+#include "missions/StopIntruderMission.h"
 #include "missions/TriggeredObject.h"
 
 void RegisterMissionsTypes() {
@@ -18,4 +21,7 @@ void RegisterMissionsTypes() {
     engine::RegisterType<FreightMissionController>("FreightMissionController");
     engine::RegisterType<MissionTrigger>("MissionTrigger");
     engine::RegisterType<MissionPointer>("MissionPointer");
+    engine::RegisterType<StopIntruderMission>("StopIntruderMission");
+    engine::RegisterType<IntruderMissionController>("IntruderMissionController");
+    engine::RegisterType<MissionButtonKey>("MissionButtonKey");
 }

@@ -40,7 +40,7 @@ TEST_F(FreeRideTest, TheDeliveryRunsFromItsAnchorsInLevel1) {
     Teleport(start + Vector3(0, 0.3f, 0));
     Frames(3);
     EXPECT_TRUE(prompt->activeInHierarchy()) << "the prompt shows at the start point";
-    Click("freightStartBtn");
+    Tap(engine::input::Key::Return);  // START has a key
     ASSERT_TRUE(m->isStarted);
     EXPECT_TRUE(m->endTrigger->activeSelf());
     Frames(2);
@@ -63,7 +63,10 @@ TEST_F(FreeRideTest, TheDeliveryRunsFromItsAnchorsInLevel1) {
     EXPECT_NEAR(fuel->gasoline, 100, 0.01f) << "the destination fills the tank";
     ASSERT_TRUE(m->successUI->activeInHierarchy());
 
-    Click("freightSuccessClose");
+    GameObject* close = FindControl("freightSuccessClose");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->GetComponentInChildren<engine::ui::Text>(true)->text, "CLOSE  (Enter)");
+    Tap(engine::input::Key::Return);  // and so does CLOSE
     EXPECT_FALSE(m->gameObject().activeInHierarchy()) << "gone after closing";
     Seconds(m->resetMissionTime + 1);
     EXPECT_TRUE(m->gameObject().activeInHierarchy()) << "back after the delay";

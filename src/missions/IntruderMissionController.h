@@ -1,0 +1,56 @@
+#pragma once
+// Puts the police chase (StopIntruderMission, on the same object) into a level. At start it makes
+// the intruder: a car of the catalogue (`intruderCar`) with its computer driver on `route`, a
+// closed chain of corners in the level's frame (rounded and filled in every few metres), on the
+// computer drivers' layer. Its start prompt sends "OnMissionStart": the chase restarts from the
+// intruder's start pose with the player's car of the free-ride controller. The result panels'
+// close control sends "OnMakeMissionInactive": the mission ends, its object hides, and it comes
+// back after `resetMissionTime` seconds of game time, run on the nearest CoroutineHost above it.
+// Pausing the free ride pauses the mission's display.
+//
+// A level without the intruder's car or its route logs what is missing at start; the mission
+// then never starts and the level plays on without it.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Reflection.h"
+
+class GameController3;
+class StopIntruderMission;
+
+class IntruderMissionController : public engine::Behaviour {
+  public:
+    engine::Ref<StopIntruderMission> mission;  // default: the one on this object
+    engine::Ref<GameController3> gameController;  // default: the free-ride controller tagged "MAIN"
+    float resetMissionTime = 120;
+    std::string intruderCar;                     // a template of Resources/Cars, e.g. "Saloon"
+    std::vector<engine::Vector3> route;          // corners of a closed route, in driving order
+    float cornerRadius = 9;                      // m, how round the route takes its corners
+    float waypointSpacing = 8;                   // m between the driver's waypoints
+    float intruderSpeed = 15;                    // m/s, the intruder's top speed
+    int intruderLayer = 9;                       // the computer drivers' layer
+    engine::Ref<engine::GameObject> targetIndicator;  // optional: a pointer to the intruder
+
+    bool ready() const { return ready_; }
+    // The driver's waypoints built from `route` (empty when the route is unusable).
+    static std::vector<engine::Vector3> Waypoints(const std::vector<engine::Vector3>& corners, float cornerRadius,
+                                                  float spacing);
+
+    void OnMissionStart();
+    void OnMakeMissionInactive();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    static void Reflect(engine::TypeBuilder<IntruderMissionController>& t);
+
+  private:
+    bool MakeIntruder();
+
+    bool ready_ = false;
+    bool paused_ = false;
+};
