@@ -187,13 +187,22 @@ void Engine::Activate(GameObject& root, bool active) {
     }
 }
 
+bool Engine::HeldByLoad(const GameObject& go) const {
+    return scenes_.building() && go.home() == ObjectHome::Scene;
+}
+
 void Engine::RunPendingStarts() {
+    std::vector<Ref<Component>> held;
     for (int guard = 0; guard < 64 && !pendingStart_.empty(); ++guard) {
         std::vector<Ref<Component>> batch;
         batch.swap(pendingStart_);
         for (auto& ref : batch) {
             Component* c = ref.get();
             if (!c) continue;
+            if (HeldByLoad(c->gameObject())) {
+                held.push_back(std::move(ref));  // starts once its scene is built
+                continue;
+            }
             c->startQueued_ = false;
             if (c->started_) continue;
             if (!c->on_) continue;  // queued again when it is next turned on
@@ -201,6 +210,7 @@ void Engine::RunPendingStarts() {
             c->Start();
         }
     }
+    for (auto& ref : held) pendingStart_.push_back(std::move(ref));
 }
 
 void Engine::CompactUpdateList() {
@@ -230,9 +240,9 @@ void Engine::Step(double realDeltaSeconds) {
 
     RunPendingStarts();
 
-    // (1) fixed steps
+    // (1) fixed steps; none while a scene is being built (its objects wait for the last stage)
     const float fixedDt = std::max(1e-5f, time_.fixedDeltaTime);
-    fixedAccumulator_ += delta;
+    if (!scenes_.building()) fixedAccumulator_ += delta;
     const int maxSteps = std::max(1, static_cast<int>(std::ceil(time_.maximumDeltaTime / fixedDt)));
     int steps = 0;
     while (fixedAccumulator_ + 1e-9 >= fixedDt && steps < maxSteps) {
@@ -353,6 +363,7 @@ void Engine::ResumeRoutines(WaitKind phase) {
             r->finished = true;
             continue;
         }
+        if (HeldByLoad(*r->ownerObject)) continue;
         RoutineWait& w = r->handle.promise().wait;
         bool ready = false;
         switch (w.kind) {

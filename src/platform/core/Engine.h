@@ -143,6 +143,8 @@ private:
     void TurnOn(Component& c);
     void TurnOff(Component& c);
     void RunPendingStarts();
+    // An object of a scene that an asynchronous load is still building: it waits for the last stage.
+    bool HeldByLoad(const GameObject& go) const;
     void ResumeRoutines(WaitKind phase);
     void ProcessDestroys(bool all);
     void DestroyTree(GameObject& go);

@@ -102,26 +102,56 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 }
 
 void SceneManager::CompletePendingLoads() {
+    // A scene being built in stages takes the frame's load slot; requests wait behind it.
+    if (staged_) {
+        StepStaged();
+        return;
+    }
     if (pending_.empty()) return;
     std::vector<Pending> batch;
     batch.swap(pending_);
     std::vector<Pending> notYet;
-    for (auto& p : batch) {
+    for (size_t i = 0; i < batch.size(); ++i) {
+        Pending& p = batch[i];
         const bool ready = !p.async || engine_.time().frameCount > p.op->requestFrame;
-        if (!ready || (p.op && !p.op->allowSceneActivation)) {
-            if (p.op) p.op->progress = 0.9f;
+        if (!ready || (p.op && !p.op->allowSceneActivation) || staged_) {
             notYet.push_back(std::move(p));
             continue;
         }
-        DoLoad(p.entry, p.buildIndex);
-        if (p.op) {
-            p.op->progress = 1.f;
-            p.op->isDone = true;
+        if (!p.async) {
+            DoLoad(p.entry, p.buildIndex);
+            continue;
         }
+        // The first stage: the old scene goes and the file is read; the parts follow frame by frame.
+        staged_ = Staged{p.entry, p.buildIndex, p.op, Json::object()};
+        BeginLoad(p.entry, p.buildIndex, staged_->doc);
+        staged_->parts = PartCount(p.entry, ContentReader(staged_->doc, ReaderName(p.entry)));
+        p.op->progress = 1.f / static_cast<float>(staged_->parts + 1);
     }
     // Loads asked for while loading come after the ones still waiting.
     notYet.insert(notYet.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
     pending_ = std::move(notYet);
+}
+
+void SceneManager::StepStaged() {
+    Staged& st = *staged_;
+    if (st.next < st.parts) {
+        const ContentReader reader(st.doc, ReaderName(st.entry));
+        BuildPart(st.entry, reader, st.next);
+        ++st.next;
+    }
+    if (st.next < st.parts) {
+        st.op->progress = static_cast<float>(st.next + 1) / static_cast<float>(st.parts + 1);
+        return;
+    }
+    std::shared_ptr<AsyncOperation> op = st.op;
+    const bool empty = st.parts == 0 && st.entry.file.empty();
+    const std::string name = st.entry.name;
+    staged_.reset();
+    if (empty) Log::Warning("Scene '" + name + "' has no content");
+    FinishLoad();
+    op->progress = 1.f;
+    op->isDone = true;
 }
 
 bool SceneManager::LoadSceneNow(const std::string& nameOrIndex) {
@@ -136,11 +166,18 @@ bool SceneManager::LoadSceneNow(const std::string& nameOrIndex) {
     } else if (!Resolve(nameOrIndex, e, index)) {
         return false;
     }
+    if (staged_) {
+        // The scene still being built goes with everything else; its load never completes.
+        Log::Info("Scene '" + staged_->entry.name + "' was still being built when '" + e.name + "' was loaded at once");
+        staged_.reset();
+    }
     DoLoad(e, index);
     return true;
 }
 
-void SceneManager::DoLoad(const Entry& e, int index) {
+std::string SceneManager::ReaderName(const Entry& e) { return e.file.empty() ? e.name : e.file; }
+
+void SceneManager::BeginLoad(const Entry& e, int index, Json& doc) {
     if (active_.valid()) sceneUnloading.Invoke(active_);
     for (auto& s : engine_.subsystems_) s->OnSceneUnloading();
     engine_.UnloadSceneObjects();
@@ -148,7 +185,7 @@ void SceneManager::DoLoad(const Entry& e, int index) {
     active_ = SceneInfo{e.name, index};
     engine_.time().timeSinceLevelLoad = 0;
 
-    Json doc = Json::object();
+    doc = Json::object();
     if (!e.file.empty()) {
         const std::string path = engine_.resources().FullPath(e.file);
         std::error_code ec;
@@ -159,18 +196,64 @@ void SceneManager::DoLoad(const Entry& e, int index) {
             doc = Json::object();
         }
     }
-    const ContentReader reader(doc, e.file.empty() ? e.name : e.file);
-    bool builtInCode = false;
+}
+
+size_t SceneManager::PartCount(const Entry& e, const ContentReader& doc) const {
+    size_t n = 0;
+    for (const auto& builder : builders_)
+        if (builder.first == e.name) ++n;
+    if (doc.Has("build") && doc.json()["build"].is_array()) n += doc.json()["build"].size();
+    else if (doc.Has("build")) ++n;  // reported when its part is built
+    if (doc.Has("objects")) ++n;
+    return n;
+}
+
+bool SceneManager::BuildPart(const Entry& e, const ContentReader& doc, size_t part) {
     for (auto& [n, b] : builders_)
         if (n == e.name) {
-            RunBuilder(n, b, reader);
-            builtInCode = true;
+            if (part == 0) {
+                RunBuilder(n, b, doc);
+                return true;
+            }
+            --part;
         }
-    BuildFromJson(reader);
-    if (!builtInCode && e.file.empty()) Log::Warning("Scene '" + e.name + "' has no content");
+    if (doc.Has("build")) {
+        if (!doc.json()["build"].is_array()) {
+            if (part == 0) {
+                doc["build"].ExpectArray();
+                return true;
+            }
+            --part;
+        } else {
+            const ContentReader parts = doc["build"];
+            if (part < parts.json().size()) {
+                RunBuildEntry(parts[part]);
+                return true;
+            }
+            part -= parts.json().size();
+        }
+    }
+    if (doc.Has("objects") && part == 0) {
+        BuildObjectList(doc);
+        return true;
+    }
+    return false;
+}
 
+void SceneManager::FinishLoad() {
+    engine_.time().timeSinceLevelLoad = 0;
     for (auto& s : engine_.subsystems_) s->OnSceneLoaded();
     sceneLoaded.Invoke(active_);
+}
+
+void SceneManager::DoLoad(const Entry& e, int index) {
+    Json doc;
+    BeginLoad(e, index, doc);
+    const ContentReader reader(doc, ReaderName(e));
+    const size_t parts = PartCount(e, reader);
+    for (size_t i = 0; i < parts; ++i) BuildPart(e, reader, i);
+    if (parts == 0 && e.file.empty()) Log::Warning("Scene '" + e.name + "' has no content");
+    FinishLoad();
 }
 
 void SceneManager::RunBuilder(const std::string& name, const CheckedSceneBuilder& builder, const ContentReader& data) {
@@ -185,32 +268,35 @@ bool SceneManager::BuildFromJson(const Json& doc, const std::string& where) {
     return BuildFromJson(ContentReader(doc, where));
 }
 
+void SceneManager::RunBuildEntry(const ContentReader& part) {
+    std::string name;
+    if (!part.ExpectObject() || !part.Has("builder") || !part["builder"].Get(name)) {
+        if (part.json().is_object() && !part.Has("builder")) part.Error("a part needs a \"builder\"; skipped");
+        return;
+    }
+    bool found = false;
+    for (auto& [n, b] : builders_)
+        if (n == name) {
+            RunBuilder(n, b, part);
+            found = true;
+        }
+    if (!found) part["builder"].Error("no scene builder named '" + name + "'; skipped");
+}
+
+void SceneManager::BuildObjectList(const ContentReader& doc) {
+    std::vector<GameObject*> roots = BuildObjects(engine_, doc["objects"]);
+    std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
+    for (auto& r : refs)
+        if (r) engine_.PlaceInScene(r.get());
+}
+
 bool SceneManager::BuildFromJson(const ContentReader& doc) {
     if (!doc.json().is_object()) return false;
     if (doc.Has("build") && doc["build"].ExpectArray()) {
         const ContentReader parts = doc["build"];
-        for (size_t i = 0; i < parts.json().size(); ++i) {
-            const ContentReader part = parts[i];
-            std::string name;
-            if (!part.ExpectObject() || !part.Has("builder") || !part["builder"].Get(name)) {
-                if (part.json().is_object() && !part.Has("builder")) part.Error("a part needs a \"builder\"; skipped");
-                continue;
-            }
-            bool found = false;
-            for (auto& [n, b] : builders_)
-                if (n == name) {
-                    RunBuilder(n, b, part);
-                    found = true;
-                }
-            if (!found) part["builder"].Error("no scene builder named '" + name + "'; skipped");
-        }
+        for (size_t i = 0; i < parts.json().size(); ++i) RunBuildEntry(parts[i]);
     }
-    if (doc.Has("objects")) {
-        std::vector<GameObject*> roots = BuildObjects(engine_, doc["objects"]);
-        std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
-        for (auto& r : refs)
-            if (r) engine_.PlaceInScene(r.get());
-    }
+    if (doc.Has("objects")) BuildObjectList(doc);
     return true;
 }
 

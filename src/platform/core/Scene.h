@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@ struct SceneInfo {
     bool valid() const { return !name.empty(); }
 };
 
-// Reports completion of an asynchronous load (done after at least one frame).
+// Reports completion of an asynchronous load (done after at least one frame). `progress` counts the
+// load's stages done (the old scene's unloading, then each build part of the scene file and its
+// object list, one stage per frame), 1 when done.
 struct AsyncOperation {
     bool isDone = false;
     float progress = 0;
@@ -53,21 +56,27 @@ public:
     void RegisterBuilder(const std::string& name, CheckedSceneBuilder builder);
 
     // Loads replace every object not marked to survive. Synchronous loads finish at the end of the
-    // current frame; asynchronous ones at the end of a later frame.
+    // current frame. Asynchronous ones start at the end of a later frame and are then built in
+    // stages, one per frame: the old scene goes, then each build part, then the object list. While
+    // a scene is being built its objects wait: no Start, updates, routines or physics steps until
+    // the last stage is done; objects kept across loads (a loading screen, the music) run on.
     void LoadScene(int buildIndex);
     void LoadScene(const std::string& name);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
 
     const SceneInfo& activeScene() const { return active_; }
-    bool loadPending() const { return !pending_.empty(); }
+    bool loadPending() const { return !pending_.empty() || staged_.has_value(); }
+    // True while an asynchronous load is building its scene (between its first and last stage).
+    bool building() const { return staged_.has_value(); }
 
     Event<const SceneInfo&> sceneLoaded;
     Event<const SceneInfo&> sceneUnloading;
 
     // Runs by the engine at the end of each frame.
     void CompletePendingLoads();
-    // Loads at once, outside the frame (start-up and tests). Returns false when the scene is unknown.
+    // Loads at once, outside the frame (start-up and tests); a scene still being built by an
+    // asynchronous load is dropped. Returns false when the scene is unknown.
     bool LoadSceneNow(const std::string& nameOrIndex);
 
     // Builds objects from a scene document into the current scene ("objects": [...]).
@@ -85,6 +94,17 @@ private:
     bool Resolve(const std::string& name, Entry& out, int& index) const;
     void Queue(const Entry& e, int index, bool async, std::shared_ptr<AsyncOperation> op);
     void DoLoad(const Entry& e, int index);
+    // The steps of DoLoad: the old scene goes and the new one's file is read; then its parts.
+    void BeginLoad(const Entry& e, int index, Json& doc);
+    // Build part `part` of `doc` (its scene-named builder and "build" entries, then "objects" last);
+    // returns false when there is no such part.
+    bool BuildPart(const Entry& e, const ContentReader& doc, size_t part);
+    size_t PartCount(const Entry& e, const ContentReader& doc) const;
+    void FinishLoad();
+    void StepStaged();
+    void RunBuildEntry(const ContentReader& part);
+    void BuildObjectList(const ContentReader& doc);
+    static std::string ReaderName(const Entry& e);
     // Runs one builder; a builder that throws is logged, and the scene goes on.
     void RunBuilder(const std::string& name, const CheckedSceneBuilder& builder, const ContentReader& data);
 
@@ -93,6 +113,15 @@ private:
     std::vector<Entry> extra_;
     std::vector<std::pair<std::string, CheckedSceneBuilder>> builders_;
     std::vector<Pending> pending_;
+    struct Staged {
+        Entry entry;
+        int buildIndex;
+        std::shared_ptr<AsyncOperation> op;
+        Json doc;
+        size_t next = 0;  // the next part to build
+        size_t parts = 0;
+    };
+    std::optional<Staged> staged_;
     SceneInfo active_;
     friend class Engine;
 };

@@ -1,6 +1,8 @@
 // Order of lifecycle callbacks as objects are created, enabled, deactivated and destroyed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -239,6 +241,9 @@ TEST_F(LifecycleTest, SceneLoadReplacesAllButSurvivors) {
     EXPECT_FALSE(op->isDone) << "an asynchronous load takes at least one frame";
     EXPECT_NE(engine.Find("InA"), nullptr);
     Frame();
+    EXPECT_FALSE(op->isDone) << "the old scene went; the new one is built in the next frame";
+    EXPECT_EQ(engine.Find("InA"), nullptr);
+    Frame();
     EXPECT_TRUE(op->isDone);
     EXPECT_EQ(engine.Find("InA"), nullptr);
     EXPECT_NE(engine.Find("InB"), nullptr);
@@ -250,6 +255,54 @@ TEST_F(LifecycleTest, SceneLoadReplacesAllButSurvivors) {
     EXPECT_NE(engine.Find("InB"), nullptr) << "a synchronous load completes at the end of the frame";
     Frame();
     EXPECT_NE(engine.Find("InA"), nullptr);
+}
+
+// An asynchronous load builds its scene one part per frame; until the last part the new objects
+// wait (no Start, updates, routines or physics), while an object kept across loads runs on.
+TEST_F(LifecycleTest, AsyncLoadBuildsInStagesAndHoldsTheNewSceneUntilDone) {
+    Engine e{{BOULEVARD_FIXTURES_DIR}};
+    e.time().fixedDeltaTime = 0.02f;
+    e.scenes().SetBuildList({{"Old", ""}, {"Staged", "scenes/StagedLoad.json"}});
+    e.scenes().RegisterBuilder("Old", [](Engine& en, const Json&) { en.CreateGameObject("InOld"); });
+    e.scenes().RegisterBuilder("partA", [](Engine& en, const Json&) {
+        en.CreateGameObject("A")->AddComponent<Probe>()->label = "a";
+    });
+    e.scenes().RegisterBuilder("partB", [](Engine& en, const Json&) { en.CreateGameObject("B"); });
+    ASSERT_TRUE(e.scenes().LoadSceneNow("Old"));
+    GameObject* keeper = e.CreateGameObject("Keeper");
+    e.DontDestroyOnLoad(keeper);
+    keeper->AddComponent<Probe>()->label = "k";
+    e.Step(0.02);
+    auto op = e.scenes().LoadSceneAsync("Staged");
+    ASSERT_TRUE(op);
+    std::vector<float> progress;
+    std::vector<std::string> heldCalls;
+    int keeperUpdates = 0;
+    for (int i = 0; i < 10 && !op->isDone; ++i) {
+        Take();
+        e.Step(0.02);
+        progress.push_back(op->progress);
+        for (const std::string& c : Take())
+            if (c == "k.Update") ++keeperUpdates;
+            else if (!op->isDone && c.rfind("k.", 0) != 0 && c.find(".Awake") == std::string::npos &&
+                c.find(".OnEnable") == std::string::npos)
+                heldCalls.push_back(c);
+    }
+    ASSERT_TRUE(op->isDone);
+    // Waiting frame, then: unload + file read, partA, partB, objects (done).
+    EXPECT_EQ(progress, (std::vector<float>{0.f, 0.25f, 0.5f, 0.75f, 1.f}));
+    EXPECT_TRUE(heldCalls.empty()) << heldCalls.front();
+    EXPECT_EQ(keeperUpdates, 5) << "an object kept across loads runs on while the scene is built";
+    EXPECT_NE(e.Find("A"), nullptr);
+    EXPECT_NE(e.Find("B"), nullptr);
+    EXPECT_NE(e.Find("FromFile"), nullptr);
+    EXPECT_EQ(e.Find("InOld"), nullptr);
+    e.Step(0.02);
+    const std::vector<std::string> after = Take();
+    auto has = [&](const std::string& c) { return std::find(after.begin(), after.end(), c) != after.end(); };
+    EXPECT_TRUE(has("a.Start") && has("a.Update") && has("file.Start") && has("a.FixedUpdate"))
+        << "the built scene runs from the frame after its last stage";
+    EXPECT_TRUE(has("k.Update"));
 }
 
 TEST_F(LifecycleTest, UnknownScenesAreLoggedAndIgnored) {
