@@ -1,6 +1,7 @@
 #include "app/RegisterUi.h"
 
 #include "app/GraphicQuality.h"
+#include "app/LoadingProgress.h"
 #include "app/ScreenFader.h"
 #include "app/ScreenFader1.h"
 #include "app/URLLinker.h"
@@ -14,4 +15,5 @@ void RegisterAppUiTypes() {
     engine::RegisterType<ScreenFader1, ScreenFader>("ScreenFader1");
     engine::RegisterType<GraphicQuality>("GraphicQuality");
     engine::RegisterType<URLLinker>("URLLinker");
+    engine::RegisterType<LoadingProgress>("LoadingProgress");
 }

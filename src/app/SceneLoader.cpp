@@ -6,7 +6,16 @@ std::shared_ptr<SceneLoader::Storage>& Shared() {
     static std::shared_ptr<SceneLoader::Storage> storage;
     return storage;
 }
+std::weak_ptr<engine::AsyncOperation>& Current() {
+    static std::weak_ptr<engine::AsyncOperation> op;
+    return op;
+}
 }  // namespace
+
+std::shared_ptr<engine::AsyncOperation> SceneLoader::CurrentLoad() {
+    auto op = Current().lock();
+    return op && !op->isDone ? op : nullptr;
+}
 
 std::shared_ptr<SceneLoader::Storage> SceneLoader::Storage::Instance() {
     auto& s = Shared();
@@ -44,6 +53,7 @@ void SceneLoader::Start() {
 engine::Routine SceneLoader::LoadPending() {
     Storage::clear();
     auto op = engine().scenes().LoadSceneAsync(storage->sceneIndex);
+    Current() = op;
     while (op && !op->isDone) co_await engine::NextFrame{};
 }
 

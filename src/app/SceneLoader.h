@@ -22,6 +22,9 @@ public:
         static void clear();
     };
 
+    // The preloader's load of its target while it runs (none before and after), for a loading bar.
+    static std::shared_ptr<engine::AsyncOperation> CurrentLoad();
+
     static void LoadScene(RkScene scene, bool usePreloader, bool async);
     static void LoadScene(int buildSceneIndex, bool usePreloader, bool async);
 

@@ -8,6 +8,8 @@
 #include "ads/Register.h"
 #include "app/Register.h"
 #include "multiplayer/Register.h"
+#include "multiplayer/RoomServiceProbe.h"
+#include "garage/GarageController2.h"
 #include "platform/ads/HouseAdvertService.h"
 #include "platform/core/Log.h"
 #include "vehicle/RegisterSound.h"
@@ -31,6 +33,8 @@
 #include "content/CityBuilder.h"
 #include "content/HudFactory.h"
 #include "content/GarageBuilder.h"
+#include "content/MenuBuilder.h"
+#include "content/PreviewBuilder.h"
 #include "content/ScreenBuilder.h"
 #include "content/Showcase.h"
 #include "content/RaceBuilder.h"
@@ -95,6 +99,8 @@ void ConfigureScenes(engine::Engine& engine) {
     RegisterTestTrackBuilder(engine);
     RegisterScreenBuilder(engine);
     RegisterGarageBuilder(engine);
+    RegisterMenuBuilder(engine);
+    RegisterPreviewBuilder(engine);
     RegisterRaceBuilder(engine);
     RegisterCityBuilder(engine);
     RegisterShowcase(engine);
@@ -132,6 +138,10 @@ void InstallServices(engine::Engine& engine, const ServiceOptions& options) {
         if (!ads) return false;
         ads->ShowAdsReward(std::move(onRewarded));
         return true;
+    };
+    // PLAY ONLINE in the garage asks the room service before it goes on.
+    GarageController2::ReachRoomService() = [](engine::Engine& e, std::function<void(bool)> answer) {
+        RoomServiceProbe::Start(e, std::move(answer));
     };
     if (engine::GameObject* manager = engine.resources().Load("Services/AdsManager"))
         engine.Instantiate(*manager);

@@ -134,8 +134,10 @@ struct Kit {
     }
 };
 
+}  // namespace
+
 // A catalogue car made into a still display car: pool copy, driving parts removed, then placed.
-GameObject* DisplayCar(engine::Engine& e, const GameObject& tpl, engine::Transform* parent, Vector3 spot, float yaw) {
+GameObject* MakeDisplayCar(engine::Engine& e, const GameObject& tpl, engine::Transform* parent, Vector3 spot, float yaw) {
     GameObject* copy = e.CloneToPool(tpl);
     std::vector<GameObject*> stack{copy};
     while (!stack.empty()) {
@@ -162,6 +164,8 @@ GameObject* DisplayCar(engine::Engine& e, const GameObject& tpl, engine::Transfo
     e.PlaceInScene(copy, parent);
     return copy;
 }
+
+namespace {
 
 GameObject* ColorButtonTemplate(engine::Engine& e, const Kit& kit) {
     GameObject* root = e.CreateTemplateObject("ColorButton");
@@ -302,7 +306,7 @@ GameObject* BuildGarage(engine::Engine& e, const Json& data) {
     const std::vector<GameObject*> catalogue = Rk::RkResources::Cars::GetAll();
     if (catalogue.empty()) engine::Log::Error("garage: the car catalogue is empty");
     for (GameObject* tpl : catalogue)
-        if (tpl) DisplayCar(e, *tpl, &cars->transform(), spot, yaw);
+        if (tpl) MakeDisplayCar(e, *tpl, &cars->transform(), spot, yaw);
 
     GameObject* root = e.CreateGameObject("GarageScreen");
     root->AddComponent<ui::RectTransform>()->Stretch();

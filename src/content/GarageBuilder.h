@@ -18,6 +18,11 @@ namespace game {
 
 void RegisterGarageBuilder(engine::Engine& engine);
 
+// A still copy of a catalogue car (its looks, paint, plates and colour list; nothing that drives,
+// sounds or spawns), standing at `spot` turned by `yaw` under `parent`, left inactive.
+engine::GameObject* MakeDisplayCar(engine::Engine& engine, const engine::GameObject& tpl, engine::Transform* parent,
+                                   engine::Vector3 spot, float yaw);
+
 // Builds the garage into the current scene; returns the controller's object.
 engine::GameObject* BuildGarage(engine::Engine& engine, const engine::Json& data);
 

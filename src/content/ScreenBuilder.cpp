@@ -1,5 +1,7 @@
 #include "content/ScreenBuilder.h"
 
+#include "app/Level.h"
+#include "app/LoadingProgress.h"
 #include "app/SceneLinks.h"
 #include "app/SelectLevelController.h"
 #include "platform/core/Log.h"
@@ -29,6 +31,8 @@ struct ButtonSpec {
     bool quit = false;
     bool back = false;
     int level = -1;  // a level button: its number in the screen's "levels"
+    std::string unlockedBy;  // a locked level button: the level whose completion opens it
+    std::string lockText;
 };
 
 std::string Str(const Json& j, const char* key, const std::string& def = {}) {
@@ -86,6 +90,8 @@ GameObject* BuildScreen(engine::Engine& e, const Json& data) {
                 ButtonSpec s{Str(b, "label"), Str(b, "scene"), b.is_object() && b.value("quit", false),
                              b.is_object() && b.value("back", false)};
                 if (b.is_object() && b.contains("level") && b["level"].is_number_integer()) s.level = b["level"].get<int>();
+                s.unlockedBy = Str(b, "unlockedBy");
+                s.lockText = Str(b, "lockText");
                 if (s.label.empty() || (s.scene.empty() && !s.quit && s.level < 0)) {
                     engine::Log::Error(where + ": a button needs a label and a scene (or quit)");
                     continue;
@@ -97,8 +103,10 @@ GameObject* BuildScreen(engine::Engine& e, const Json& data) {
     for (const ButtonSpec& b : buttons) hasBack |= b.back;
     if (!hasBack) buttons.push_back({"BACK TO THE MENU", "Menu", false, true});  // never a dead end
 
+    const bool progress = !overlay && data.is_object() && data.value("progress", false);
+    GameObject* cam = nullptr;
     if (!overlay) {
-        GameObject* cam = e.CreateGameObject("Camera");
+        cam = e.CreateGameObject("Camera");
         auto* c = cam->AddComponent<engine::render::Camera>();
         c->clearFlags = engine::render::CameraClearFlags::SolidColor;
         c->backgroundColor = Color(0.07f, 0.08f, 0.1f, 1.f);
@@ -111,6 +119,31 @@ GameObject* BuildScreen(engine::Engine& e, const Json& data) {
     root->AddComponent<SceneLinks>();
     auto panel = engine::render::LoadTextureAsset("textures/ui/panel.png");
 
+    LoadingProgress* loading = nullptr;
+    if (progress) {
+        // A loading screen: opaque (the next scene is built behind it) with a bar that fills.
+        GameObject* bg = e.CreateGameObject("Background", &root->transform());
+        bg->AddComponent<ui::RectTransform>()->Stretch();
+        bg->AddComponent<ui::Image>()->color = Color(0.07f, 0.08f, 0.1f, 1.f);
+        loading = root->AddComponent<LoadingProgress>();
+        loading->keepAlso.emplace_back(cam);
+        GameObject* bar = e.CreateGameObject("Bar", &root->transform());
+        Rect(bar, {0.5f, 0.5f}, {0, -20}, {700, 28});
+        auto* barImg = bar->AddComponent<ui::Image>();
+        barImg->color = Color(0.2f, 0.22f, 0.26f, 1.f);
+        barImg->raycastTarget = false;
+        GameObject* fill = e.CreateGameObject("Fill", &bar->transform());
+        auto* fillRect = Rect(fill, {0.f, 0.5f}, {3, 0}, {694, 22});
+        fillRect->SetPivot({0.f, 0.5f});
+        auto* fillImg = fill->AddComponent<ui::Image>();
+        fillImg->color = Color(0.85f, 0.45f, 0.12f, 1.f);
+        fillImg->raycastTarget = false;
+        loading->fill = fillRect;
+        GameObject* pct = e.CreateGameObject("Percent", &root->transform());
+        Rect(pct, {0.5f, 0.5f}, {0, -70}, {300, 40});
+        loading->percentText = Label(e, pct, "Text", "0%", 26, ui::TextAnchor::MiddleCenter);
+    }
+
     const std::string title = Str(data, "title");
     if (!overlay) {
         GameObject* t = e.CreateGameObject("Title", &root->transform());
@@ -121,6 +154,7 @@ GameObject* BuildScreen(engine::Engine& e, const Json& data) {
         Rect(body, {0.5f, 1.f}, {0, -280}, {900, 150});
         auto* text = Label(e, body, "Text", Str(data, "text"), 24, ui::TextAnchor::UpperCenter);
         text->color = Color(0.85f, 0.87f, 0.9f, 1.f);
+        if (loading) loading->idleObjects.emplace_back(body);
     } else if (!title.empty()) {
         GameObject* t = e.CreateGameObject("Title", &root->transform());
         Rect(t, {0.f, 1.f}, {320 + 130.f * static_cast<float>(buttons.size() - 1), -40}, {300, 40});
@@ -145,7 +179,35 @@ GameObject* BuildScreen(engine::Engine& e, const Json& data) {
         else if (!b.quit) call.argument = b.scene;
         button->onClickCalls.push_back(call);
         if (b.back) go->AddComponent<ui::BackButton>();
+        if (loading) loading->idleObjects.emplace_back(go);
         Label(e, go, "Label", b.label, overlay ? 18 : 26, ui::TextAnchor::MiddleCenter);
+        if (b.level >= 0 && !b.unlockedBy.empty()) {
+            // Locked until that level is completed: a shade with a padlock and the reason over the button.
+            auto* lock = go->AddComponent<Level>();
+            lock->levelName = b.label;
+            lock->isLocked = true;
+            lock->openingLevelName = b.unlockedBy;
+            GameObject* shade = e.CreateGameObject("Lock", &go->transform());
+            shade->AddComponent<ui::RectTransform>()->Stretch();
+            auto* dim = shade->AddComponent<ui::Image>();
+            dim->color = Color(0.f, 0.f, 0.f, 0.6f);
+            dim->raycastTarget = false;
+            GameObject* shackle = e.CreateGameObject("Shackle", &shade->transform());
+            Rect(shackle, {0.f, 0.5f}, {36, 8}, {18, 18});
+            shackle->AddComponent<ui::Image>()->color = Color(0.95f, 0.95f, 0.95f, 1.f);
+            GameObject* hole = e.CreateGameObject("Hole", &shackle->transform());
+            Rect(hole, {0.5f, 0.5f}, {0, -2}, {9, 11});
+            hole->AddComponent<ui::Image>()->color = Color(0.1f, 0.1f, 0.1f, 1.f);
+            GameObject* body = e.CreateGameObject("Body", &shade->transform());
+            Rect(body, {0.f, 0.5f}, {36, -6}, {28, 20});
+            body->AddComponent<ui::Image>()->color = Color(0.95f, 0.95f, 0.95f, 1.f);
+            for (auto* img : shade->GetComponentsInChildren<ui::Image>()) img->raycastTarget = false;
+            if (!b.lockText.empty()) {
+                GameObject* why = e.CreateGameObject("Why", &shade->transform());
+                Rect(why, {0.5f, 0.f}, {0, 14}, {400, 22});
+                Label(e, why, "Text", b.lockText, 16, ui::TextAnchor::MiddleCenter)->color = Color(1.f, 0.85f, 0.5f, 1.f);
+            }
+        }
     }
     return root;
 }

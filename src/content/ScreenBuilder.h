@@ -12,6 +12,8 @@
 // one with "level": N is level button N of the screen's "levels" (scene names, loaded through the
 // loading screen; the title then reads "freeRideLabel" or "raceLabel" by the kind of play);
 // the one marked "back" is the screen's back button (Escape, the Back key, the gamepad's East).
+// With "progress": true the screen is the loading screen: an opaque page with a bar that follows
+// the preloader's load; its text and buttons show only when nothing is loading.
 
 #include "platform/core/Engine.h"
 

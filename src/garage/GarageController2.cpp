@@ -387,7 +387,29 @@ void GarageController2::OnCarNumberChangeFinished(const std::string& text) {
         engine::Log::Warning("Garage: the plate of car " + std::to_string(currentCarIndex) + " was not stored");
 }
 
+std::function<void(engine::Engine&, std::function<void(bool)>)>& GarageController2::ReachRoomService() {
+    static std::function<void(engine::Engine&, std::function<void(bool)>)> hook;
+    return hook;
+}
+
 void GarageController2::OnPlayButtonClick(bool multiplayer) {
+    if (multiplayer && ReachRoomService()) {
+        // Online play only once the room service answers; otherwise the no-connection dialog.
+        if (askingRoomService_) return;
+        askingRoomService_ = true;
+        engine::Ref<GarageController2> self(this);
+        ReachRoomService()(engine(), [self](bool reachable) {
+            if (!self) return;  // the garage has gone meanwhile
+            self->askingRoomService_ = false;
+            if (reachable) self->StartPlay(true);
+            else if (self->dialogNoConnection) self->dialogNoConnection->SetActive(true);
+        });
+        return;
+    }
+    StartPlay(multiplayer);
+}
+
+void GarageController2::StartPlay(bool multiplayer) {
     LeaveTuning();
     SceneTransaction::Instance().Put(SceneTransaction::GAME_TYPE_TAG,
                                      multiplayer ? GameType::MULTIPLAYER_FREE_RIDE : GameType::FREE_RIDE);

@@ -10,10 +10,11 @@
 //
 // Scene buttons reach it through messages: "Next", "Previous", "OnSprayButtonPressed",
 // "OnApplyWatchingRewardVideo", "OnCloseDialog", "OnPlayButtonClick" (argument true or "online"
-// for online free ride), "OnBtnExit", "OnRateButtonClick"; the plate field through
+// for online free ride, which opens the no-connection dialog when the room service cannot be reached), "OnBtnExit", "OnRateButtonClick"; the plate field through
 // "OnCarNumberChanged" and "OnCarNumberChangeFinished" with its text.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,9 @@ class GarageController2 : public engine::Behaviour {
     void OnCloseDialog();
     void OnCarNumberChanged(const std::string& text);
     void OnCarNumberChangeFinished(const std::string& text);
+    // Online play asks the room service first when this is set (the game's setup sets it): the
+    // hook answers once, later, whether the service can be reached; no answer yet, no second ask.
+    static std::function<void(engine::Engine&, std::function<void(bool)>)>& ReachRoomService();
     void OnPlayButtonClick(bool multiplayer = false);
     void OnBtnExit();
     void OnRateButtonClick();
@@ -100,8 +104,10 @@ class GarageController2 : public engine::Behaviour {
     engine::Routine UpdateTimers();
 
     void LeaveTuning();
+    void StartPlay(bool multiplayer);
 
     int tempCar_ = -1, tempColor_ = -1;
     engine::Ref<engine::GameObject> tunedCar_;
+    bool askingRoomService_ = false;
     std::vector<engine::Subscription> clicks_;
 };

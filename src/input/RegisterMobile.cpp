@@ -3,6 +3,7 @@
 #include "input/ArrowsInput.h"
 #include "input/InputContainer.h"
 #include "input/InputManager.h"
+#include "input/InputTypeLabel.h"
 #include "input/RadioButton.h"
 #include "input/RadioGroup.h"
 #include "input/VehicleMobileInput.h"
@@ -15,4 +16,5 @@ void RegisterInputMobileTypes() {
     engine::RegisterType<InputManager>("InputManager");
     engine::RegisterType<RadioGroup>("RadioGroup");
     engine::RegisterType<RadioButton>("RadioButton");
+    engine::RegisterType<InputTypeLabel>("InputTypeLabel");
 }

@@ -1,5 +1,7 @@
 #include "modes/GameController.h"
 
+#include "platform/core/Prefs.h"
+
 #include <cmath>
 #include <typeindex>
 
@@ -382,6 +384,8 @@ void GameController::StopGame() {
                                     : 0;
     Show(winUI, position == 1);
     Show(looseUI, position > 1);
+    // A win opens the levels whose lock names this race (the level choice reads "<scene>Complete").
+    if (position == 1) engine::Prefs::SetInt(engine().scenes().activeScene().name + "Complete", 1);
     if (resultText) {
         static const char* kPlaces[] = {"1st", "2nd", "3rd"};
         const std::string place = position >= 1 && position <= 3 ? kPlaces[position - 1] : std::to_string(position) + "th";

@@ -23,15 +23,15 @@ struct SceneFlowTest : ::testing::Test {
         Prefs::SetCurrent(PrefsStore::Open(":memory:"));
         SceneLoader::Storage::clear();
         std::vector<SceneManager::Entry> list;
-        for (const char* n : {"Init", "Menu", "Garage", "Level_1", "Level_2", "Level_3", "Preview", "SelectLevel"})
+        for (const char* n : {"Init", "Menu", "Garage", "Level_1", "Level_2", "Level_3", "Preview", "SelectLevel",
+                              "Preloader"})
             list.push_back({n, ""});
-        list.push_back({"Preloader", "scenes/Preloader.json"});
         engine.scenes().SetBuildList(list);
         for (auto& e : list)
-            if (e.file.empty())
-                engine.scenes().RegisterBuilder(e.name, [name = e.name](Engine& en, const Json&) {
-                    en.CreateGameObject("In" + name);
-                });
+            engine.scenes().RegisterBuilder(e.name, [name = e.name](Engine& en, const Json&) {
+                GameObject* go = en.CreateGameObject("In" + name);
+                if (name == "Preloader") go->AddComponent<SceneLoader>();
+            });
         engine.scenes().LoadSceneNow("Menu");
     }
     void Frame() { engine.Step(1.0 / 60); }
@@ -45,21 +45,33 @@ TEST_F(SceneFlowTest, PreloaderLoadsTargetAsynchronouslyEvenWhenAskedForSync) {
     EXPECT_TRUE(SceneLoader::Storage::Instance()->loadScene);
     Frame();
     EXPECT_EQ(Active(), "Menu") << "the preloader is loaded asynchronously";
-    Frame();
+    Frame();  // the menu goes; the preloader is built in the next frame
     EXPECT_EQ(Active(), "Preloader");
+    EXPECT_EQ(engine.Find("InMenu"), nullptr);
+    Frame();
+    ASSERT_NE(engine.Find("InPreloader"), nullptr);
+    EXPECT_TRUE(SceneLoader::Storage::Instance()->loadScene) << "the preloader starts in the frame after";
     Frame();  // the preloader starts: storage is fresh again while the target loads
     EXPECT_EQ(SceneLoader::Storage::Instance()->sceneIndex, 0);
     EXPECT_FALSE(SceneLoader::Storage::Instance()->loadScene);
     EXPECT_EQ(Active(), "Preloader");
+    auto op = SceneLoader::CurrentLoad();
+    ASSERT_TRUE(op);
     Frame();
     EXPECT_EQ(Active(), "Garage");
+    EXPECT_EQ(engine.Find("InGarage"), nullptr) << "built in the next stage";
+    EXPECT_GT(op->progress, 0.f);
+    EXPECT_LT(op->progress, 1.f);
+    Frame();
     EXPECT_NE(engine.Find("InGarage"), nullptr);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(SceneLoader::CurrentLoad(), nullptr);
 }
 
 TEST_F(SceneFlowTest, TwoPreloaderLoadsInOneFrameTheSecondTargetWins) {
     SceneLoader::LoadScene(RkScene::LEVEL_1, true, true);
     SceneLoader::LoadScene(RkScene::LEVEL_3, true, true);
-    for (int i = 0; i < 6; ++i) Frame();
+    for (int i = 0; i < 10; ++i) Frame();
     EXPECT_EQ(Active(), "Level_3");
 }
 
@@ -174,7 +186,7 @@ TEST(SceneTransactionTest, NumbersAreStoredByTheGamesTypesWhateverTheLiteral) {
 TEST_F(SceneFlowTest, TransactionSurvivesSceneChanges) {
     SceneTransaction::Instance().Put("spawn_pos", Vector3(4, 0, 2));
     SceneLoader::LoadScene(RkScene::LEVEL_1, true, true);
-    for (int i = 0; i < 5; ++i) Frame();
+    for (int i = 0; i < 10; ++i) Frame();
     EXPECT_EQ(Active(), "Level_1");
     EXPECT_EQ(SceneTransaction::Instance().Pop("spawn_pos", Vector3(0.f)), Vector3(4, 0, 2));
 }

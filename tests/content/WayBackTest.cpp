@@ -51,7 +51,7 @@ TEST(WayBackTest, EverySceneShowsSomethingAndEscapeLeavesIt) {
         {"TestTrack", "Menu", true},
         {"CarGallery", "Menu", true},
         {"Showcase", "Menu", true},
-        {"Menu", "quit", true},  // last: the game asks to quit
+        {"Menu", "Menu", true},  // Escape opens the exit dialog (its YES quits)
     };
     for (const auto& s : scenes) {
         SCOPED_TRACE(s.scene);

@@ -314,9 +314,41 @@ TEST_F(GarageController, StoredCarOutsideTheCatalogueShowsCarZero) {
 // PLAY hands free ride on, PLAY ONLINE online free ride, as the game type itself.
 TEST_F(GarageController, PlayHandsTheGameTypeOn) {
     Build(1);
+    auto saved = std::exchange(GarageController2::ReachRoomService(), nullptr);  // no room service asked
     for (bool online : {false, true}) {
         ctl->OnPlayButtonClick(online);
         EXPECT_EQ(SceneTransaction::Instance().Get<GameType>(SceneTransaction::GAME_TYPE_TAG, GameType::RACE),
                   online ? GameType::MULTIPLAYER_FREE_RIDE : GameType::FREE_RIDE);
     }
+    GarageController2::ReachRoomService() = saved;
+}
+
+// PLAY ONLINE asks the room service first: no answer, nothing happens (and a second click does
+// not ask again); unreachable, the no-connection dialog and no online play; reachable, online.
+TEST_F(GarageController, PlayOnlineOpensTheNoConnectionDialogWhenTheRoomServiceCannotBeReached) {
+    Build(1);
+    auto* dialog = engine.CreateGameObject("DialogNoConnection");
+    dialog->SetActive(false);
+    ctl->dialogNoConnection = dialog;
+    std::vector<std::function<void(bool)>> asks;
+    auto saved = std::exchange(GarageController2::ReachRoomService(),
+                               [&](engine::Engine&, std::function<void(bool)> answer) { asks.push_back(std::move(answer)); });
+    for (bool reachable : {false, true}) {
+        SCOPED_TRACE(reachable);
+        SceneTransaction::Instance().Put(SceneTransaction::GAME_TYPE_TAG, GameType::FREE_RIDE);
+        asks.clear();
+        ctl->OnPlayButtonClick(true);
+        ctl->OnPlayButtonClick(true);
+        ASSERT_EQ(asks.size(), 1u);
+        EXPECT_EQ(SceneTransaction::Instance().Get<GameType>(SceneTransaction::GAME_TYPE_TAG, GameType::RACE),
+                  GameType::FREE_RIDE) << "nothing before the answer";
+        asks[0](reachable);
+        EXPECT_EQ(dialog->activeSelf(), !reachable);
+        EXPECT_EQ(SceneTransaction::Instance().Get<GameType>(SceneTransaction::GAME_TYPE_TAG, GameType::RACE),
+                  reachable ? GameType::MULTIPLAYER_FREE_RIDE : GameType::FREE_RIDE);
+        dialog->SetActive(false);
+    }
+    ctl->OnPlayButtonClick(false);
+    EXPECT_EQ(asks.size(), 1u) << "offline play asks nothing";
+    GarageController2::ReachRoomService() = saved;
 }
