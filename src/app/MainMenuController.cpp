@@ -55,6 +55,11 @@ void MainMenuController::Awake() {
     ProfileCatalogue::Align(static_cast<int>(Rk::RkResources::Cars::GetAll().size()), engine::LocalClock::NowTicks());
 }
 
+void MainMenuController::Start() {
+    // Once: the menu takes input from this frame on (the start-up time is measured to here).
+    engine::Log::Info("Main menu ready");
+}
+
 void MainMenuController::OnBtnPlay() { Rk::SceneLoader::LoadScene(playLevel, true, true); }
 void MainMenuController::OnBtnFreeRide() { Rk::SceneLoader::LoadScene(freeRideLevel, true, true); }
 void MainMenuController::OnBtnGarage() { Rk::SceneLoader::LoadScene(garageLevel, true, true); }

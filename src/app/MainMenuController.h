@@ -37,6 +37,7 @@ class MainMenuController : public engine::Behaviour {
     static void Reflect(engine::TypeBuilder<MainMenuController>& t);
 
     void Awake() override;
+    void Start() override;
 
     void OnBtnPlay();
     void OnBtnFreeRide();
