@@ -242,6 +242,7 @@ bool SceneManager::BuildPart(const Entry& e, const ContentReader& doc, size_t pa
 
 void SceneManager::FinishLoad() {
     engine_.time().timeSinceLevelLoad = 0;
+    Log::Debug("Scene loaded: " + active_.name);
     for (auto& s : engine_.subsystems_) s->OnSceneLoaded();
     sceneLoaded.Invoke(active_);
 }
