@@ -82,6 +82,7 @@ void AddLevelChoice(engine::Engine& e, GameObject& root, const Json& data, ui::T
 GameObject* BuildScreen(engine::Engine& e, const Json& data) {
     const std::string where = "screen " + Str(data, "title", "(untitled)");
     const bool overlay = data.is_object() && data.value("overlay", false);
+    const bool progress = !overlay && data.is_object() && data.value("progress", false);
     std::vector<ButtonSpec> buttons;
     if (data.is_object() && data.contains("buttons")) {
         if (!data["buttons"].is_array()) engine::Log::Error(where + ": buttons must be a list");
@@ -103,7 +104,6 @@ GameObject* BuildScreen(engine::Engine& e, const Json& data) {
     for (const ButtonSpec& b : buttons) hasBack |= b.back;
     if (!hasBack) buttons.push_back({"BACK TO THE MENU", "Menu", false, true});  // never a dead end
 
-    const bool progress = !overlay && data.is_object() && data.value("progress", false);
     GameObject* cam = nullptr;
     if (!overlay) {
         cam = e.CreateGameObject("Camera");
@@ -115,7 +115,8 @@ GameObject* BuildScreen(engine::Engine& e, const Json& data) {
     root->AddComponent<ui::RectTransform>()->Stretch();
     auto* canvas = root->AddComponent<ui::Canvas>();
     canvas->referenceResolution = Vector2(1280, 720);
-    canvas->sortingOrder = overlay ? 10 : 0;
+    // A loading screen stays over the next scene's own screens while they are built.
+    canvas->sortingOrder = progress ? 100 : overlay ? 10 : 0;
     root->AddComponent<SceneLinks>();
     auto panel = engine::render::LoadTextureAsset("textures/ui/panel.png");
 

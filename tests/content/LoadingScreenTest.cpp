@@ -12,6 +12,7 @@
 #include "platform/core/Prefs.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/BackButton.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 
 using namespace engine;
@@ -39,8 +40,15 @@ TEST_F(LoadingScreen, TheBarFollowsTheLoadAndTheScreenStaysUntilTheSceneIsBuilt)
         engine.RunFrames(1, 1.0 / 50);
         LoadingProgress* p = engine.FindObjectOfType<LoadingProgress>();
         if (p && (bar.empty() || bar.back() != p->shown())) bar.push_back(p->shown());
-        if (p && engine.scenes().activeScene().name == "Garage" && engine.scenes().building())
+        if (p && engine.scenes().activeScene().name == "Garage" && engine.scenes().building()) {
             shownWhileGarageBuilt = true;
+            // Over the screens of the scene being built.
+            auto* own = p->GetComponent<ui::Canvas>();
+            for (ui::Canvas* c : engine.FindObjectsOfType<ui::Canvas>())
+                if (c != own) {
+                    EXPECT_LT(c->sortingOrder, own->sortingOrder) << c->gameObject().name();
+                }
+        }
         if (!p && engine.scenes().activeScene().name == "Garage" && !engine.scenes().loadPending()) break;
     }
     EXPECT_EQ(engine.scenes().activeScene().name, "Garage");
