@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the room service client as if a server had sent them (batches of
-// messages of every kind: welcome, rooms, players, properties, objects, streams, refusals), then
-// reads the same bytes as a car's synchronisation stream. Broken input is refused, never read past,
-// and nothing non-finite comes out.
+// messages of every kind: welcome, rooms, players, properties, objects, streams, refusals,
+// redirects), then reads the same bytes as a car's synchronisation stream. Broken input is refused,
+// never read past, and nothing non-finite comes out.
 
 #include <cmath>
 #include <cstddef>

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/net/RedisRoomDirectory.h"
 #include "platform/net/RoomServer.h"
 
 namespace {
@@ -22,7 +24,13 @@ const char* kHelp =
     "  --peer-timeout S      seconds of silence before a peer is dropped (default 8)\n"
     "  --message-rate N      messages a second a peer may send, sustained (default 600; bursts of twice that)\n"
     "  --log-level LEVEL     debug, info, warning or error (default info)\n"
-    "  --help                this text\n";
+    "  --redis HOST:PORT     share one lobby with the other servers using this Redis: join random\n"
+    "                        picks the oldest matching room on any of them, and a player whose room\n"
+    "                        is on another server is sent there (needs --advertise)\n"
+    "  --advertise HOST:PORT the address players are sent to for this server's rooms (with --redis;\n"
+    "                        each server its own)\n"
+    "  --help                this text\n"
+    "Without --redis the server's lobby is its own and nothing else is needed.\n";
 
 bool Number(const char* text, double lo, double hi, double& out) {
     char* end = nullptr;
@@ -37,6 +45,7 @@ int main(int argc, char** argv) {
     o.bindAddress = "0.0.0.0";
     o.port = 7777;
     engine::LogLevel level = engine::LogLevel::Info;
+    std::string redis, advertise;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -49,6 +58,8 @@ int main(int argc, char** argv) {
         }
         const char* v = argv[++i];
         double d = 0;
+        std::string host;
+        uint16_t port = 0;
         if (a == "--bind") {
             o.bindAddress = v;
         } else if (a == "--port" && Number(v, 1, 65535, d)) {
@@ -63,13 +74,28 @@ int main(int argc, char** argv) {
             o.messagesPerSecond = d;
             o.messageBurst = 2 * d;
         } else if (a == "--log-level" && engine::ParseLogLevel(v, level)) {
+        } else if (a == "--redis" && engine::net::ParseHostPort(v, host, port)) {
+            redis = v;
+        } else if (a == "--advertise" && engine::net::ParseHostPort(v, host, port)) {
+            advertise = v;
         } else {
             std::fprintf(stderr, "boulevard-rooms: bad option or value: %s %s (see --help)\n", a.c_str(), v);
             return 2;
         }
     }
+    if (redis.empty() != advertise.empty()) {
+        std::fprintf(stderr, "boulevard-rooms: --redis and --advertise go together (see --help)\n");
+        return 2;
+    }
     engine::Log::SetMinLevel(level);
-    engine::net::RoomServer server(o);
+    std::unique_ptr<engine::net::RoomDirectory> directory;
+    if (!redis.empty()) {
+        engine::net::RedisDirectoryOptions d;
+        engine::net::ParseHostPort(redis, d.redisHost, d.redisPort);
+        d.advertise = advertise;
+        directory = std::make_unique<engine::net::RedisRoomDirectory>(d);
+    }
+    engine::net::RoomServer server(o, std::move(directory));
     std::string error;
     if (!server.Start(&error)) {
         engine::Log::Error("boulevard-rooms: " + error);

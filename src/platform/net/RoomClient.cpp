@@ -66,6 +66,12 @@ RoomClient::~RoomClient() {
 
 bool RoomClient::Connect(const std::string& host, uint16_t port, const std::string& gameVersion) {
     if (peer_) return false;
+    gameVersion_ = gameVersion;
+    redirect_ = {};
+    return Open(host, port);
+}
+
+bool RoomClient::Open(const std::string& host, uint16_t port) {
     if (!host_) {
         host_ = enet_host_create(nullptr, 1, 2, 0, 0);
         if (!host_) {
@@ -81,14 +87,44 @@ bool RoomClient::Connect(const std::string& host, uint16_t port, const std::stri
         return false;
     }
     address.port = port;
-    gameVersion_ = gameVersion;
     peer_ = enet_host_connect(host_, &address, 2, protocolVersion);
     if (!peer_) {
         Log::Error("Rooms client: cannot start a connection");
         return false;
     }
     enet_peer_timeout(peer_, 0, 5000, 8000);
+    serverHost_ = host;
+    serverPort_ = port;
     return true;
+}
+
+void RoomClient::FollowRedirect() {
+    // The lobby's server is left without a word to the caller; the room's server takes over.
+    redirect_.stage = Redirect::Connecting;
+    redirect_.originHost = serverHost_;
+    redirect_.originPort = serverPort_;
+    if (peer_) enet_peer_disconnect_now(peer_, 0);
+    peer_ = nullptr;
+    connected_ = false;
+    room_.reset();
+    objects_.clear();
+    streams_.clear();
+    batch_[0].clear();
+    batch_[1].clear();
+    Log::Info("Rooms client: the room is on " + redirect_.host + ":" + std::to_string(redirect_.port) + "; going there");
+    if (!Open(redirect_.host, redirect_.port)) OnConnectFailed();
+}
+
+void RoomClient::OnConnectFailed() {
+    peer_ = nullptr;
+    if (redirect_.stage == Redirect::Connecting) {
+        Log::Warning("Rooms client: the room's server " + redirect_.host + ":" + std::to_string(redirect_.port) +
+                     " did not answer; back to " + redirect_.originHost + ":" + std::to_string(redirect_.originPort));
+        redirect_.stage = Redirect::Returning;
+        if (Open(redirect_.originHost, redirect_.originPort)) return;
+    }
+    redirect_ = {};
+    Close(DisconnectCause::ExceptionOnConnect);
 }
 
 void RoomClient::Disconnect() {
@@ -110,6 +146,7 @@ void RoomClient::Close(DisconnectCause cause) {
     batch_[1].clear();
     actor_ = 0;
     pendingCause_ = DisconnectCause::None;
+    redirect_ = {};
     if (callbacks.disconnected) callbacks.disconnected(cause);
 }
 
@@ -146,6 +183,10 @@ void RoomClient::Service() {
                 enet_packet_destroy(ev.packet);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT: {
+                if (!connected_ && pendingCause_ == DisconnectCause::None && redirect_.stage != Redirect::None) {
+                    OnConnectFailed();
+                    break;
+                }
                 DisconnectCause cause = pendingCause_;
                 if (cause == DisconnectCause::None)
                     cause = connected_ ? (ev.data != 0 ? DisconnectCause::DisconnectByServer : DisconnectCause::ServerTimeout)
@@ -176,6 +217,8 @@ void RoomClient::Receive(const uint8_t* data, size_t size) {
             return Close(DisconnectCause::ServerSentGarbage);
         }
         if (closes_ != closes) return;  // a callback closed the connection
+        // Whatever else the lobby's server sent is no longer this client's business.
+        if (redirect_.stage == Redirect::Received) return FollowRedirect();
     }
 }
 
@@ -184,8 +227,43 @@ bool RoomClient::Handle(Reader& r, MessageType type) {
         case MessageType::Welcome:
             if (!r.I32(actor_) || !r.AtEnd()) return false;
             connected_ = true;
+            if (redirect_.stage == Redirect::Connecting) {
+                // Arrived at the room's server: who this player is, then the place held for him.
+                if (!localProps_.empty()) {
+                    Writer w = Message(MessageType::SetPlayerProps);
+                    w.Props(localProps_);
+                    Send(w);
+                }
+                Writer w = Message(MessageType::JoinHeld);
+                w.U32(redirect_.room);
+                w.Text(redirect_.ticket);
+                Send(w);
+                return true;
+            }
+            if (redirect_.stage == Redirect::Returning) {
+                redirect_ = {};
+                if (!localProps_.empty()) {
+                    Writer w = Message(MessageType::SetPlayerProps);
+                    w.Props(localProps_);
+                    Send(w);
+                }
+                if (callbacks.joinRandomFailed) callbacks.joinRandomFailed(32758, "The room's server did not answer");
+                return true;
+            }
             if (callbacks.connectedToMaster) callbacks.connectedToMaster();
             return true;
+        case MessageType::Redirect: {
+            Redirect next;
+            if (!r.Text(next.host, 255) || !r.U16(next.port) || !r.U32(next.room) || !r.Text(next.ticket, 64) ||
+                !r.AtEnd() || next.host.empty() || next.port == 0)
+                return false;
+            if (!peer_) return true;  // no connection to move (bytes fed by a test)
+            // Only a join random waiting in the lobby is sent on, and only once.
+            if (!connected_ || redirect_.stage != Redirect::None) return false;
+            next.stage = Redirect::Received;
+            redirect_ = std::move(next);
+            return true;
+        }
         case MessageType::Refused: {
             int32_t code;
             std::string why;
@@ -206,6 +284,7 @@ bool RoomClient::Handle(Reader& r, MessageType type) {
                 room->players[p.actor] = std::move(p);
             }
             if (!r.AtEnd()) return false;
+            redirect_ = {};
             room_ = std::move(room);
             objects_.clear();
             streams_.clear();
@@ -223,6 +302,7 @@ bool RoomClient::Handle(Reader& r, MessageType type) {
             int32_t code;
             std::string message;
             if (!r.I32(code) || !r.Text(message) || !r.AtEnd()) return false;
+            if (type == MessageType::JoinRandomFailed) redirect_ = {};
             auto& cb = type == MessageType::JoinRandomFailed ? callbacks.joinRandomFailed : callbacks.createRoomFailed;
             if (cb) cb(code, message);
             return true;

@@ -7,6 +7,12 @@
 // Nothing happens behind the caller's back: Service(), called once per frame on the main thread,
 // sends what was asked, reads what arrived, and raises the callbacks from inside that call.
 // Streams of an object go out at most `sendRate` times a second (10 unless set).
+//
+// When several server processes share one lobby, a join random may be answered with a Redirect to
+// the process that hosts the room. The client follows it by itself: it connects there, claims the
+// place held for it, and the caller hears joinedRoom (or joinRandomFailed) as for a room on the
+// first server, with no connectedToMaster or disconnected in between. If that server does not
+// answer, the client goes back to the one it came from and reports joinRandomFailed.
 
 #include <cstdint>
 #include <functional>
@@ -127,10 +133,23 @@ class RoomClient {
     void Receive(const uint8_t* data, size_t size);
     bool Handle(Reader& r, MessageType type);
     void Close(DisconnectCause cause);
+    bool Open(const std::string& host, uint16_t port);
+    void FollowRedirect();
+    void OnConnectFailed();
 
     ENetHost* host_ = nullptr;
     ENetPeer* peer_ = nullptr;
     bool connected_ = false;
+    std::string serverHost_;
+    uint16_t serverPort_ = 0;
+    // A join random answered with a Redirect, followed until the room is joined or refused.
+    struct Redirect {
+        enum Stage { None, Received, Connecting, Returning } stage = None;
+        std::string host, originHost;
+        uint16_t port = 0, originPort = 0;
+        uint32_t room = 0;
+        std::string ticket;
+    } redirect_;
     std::string gameVersion_;
     int32_t actor_ = 0;
     std::unique_ptr<RoomInfo> room_;

@@ -60,7 +60,9 @@ struct RoomServer::Room {
     bool full() const { return maxPlayers != 0 && players.size() >= maxPlayers; }
 };
 
-RoomServer::RoomServer(RoomServerOptions options) : options_(std::move(options)) {
+RoomServer::RoomServer(RoomServerOptions options, std::unique_ptr<RoomDirectory> directory)
+    : options_(std::move(options)), directory_(std::move(directory)) {
+    if (!directory_) directory_ = std::make_unique<InProcessRoomDirectory>();
     InitEnet();
 }
 
@@ -89,6 +91,11 @@ bool RoomServer::Start(std::string* error) {
         return false;
     }
     host_->maximumPacketSize = kMaxPacketBytes;
+    if (!directory_->Open(error)) {
+        enet_host_destroy(host_);
+        host_ = nullptr;
+        return false;
+    }
     // The port the system chose, when asked for any.
     ENetAddress bound{};
     if (enet_socket_get_address(host_->socket, &bound) == 0) port_ = bound.port;
@@ -105,6 +112,7 @@ void RoomServer::Stop() {
     waiting_.clear();
     perAddress_.clear();
     rooms_.clear();
+    directory_->Close();
     enet_host_destroy(host_);
     host_ = nullptr;
 }
@@ -155,6 +163,12 @@ void RoomServer::Service(int timeoutMs) {
     for (auto& [p, peer] : peers_)
         if (!peer->hello && !peer->dropping && now - peer->connectedAt > options_.helloTimeoutSeconds) late.push_back(peer.get());
     for (Peer* p : late) Drop(*p, RefuseCode::NoHello, "no Hello in time");
+    if (directory_->Tick(now)) {
+        std::vector<HostedRoom> hosted;
+        for (const auto& [id, room] : rooms_)
+            hosted.push_back({id, room->gameVersion, room->maxPlayers, static_cast<int>(room->players.size()), Listed(*room)});
+        directory_->Relist(hosted);
+    }
     Flush();
     enet_host_flush(host_);
 }
@@ -263,14 +277,15 @@ bool RoomServer::Handle(Peer& peer, Reader& r, MessageType type, std::string& wh
             if (!r.Props(expected) || !r.U8(maxPlayers) || !r.AtEnd()) return false;
             if (!CleanProperties(expected, why)) return false;
             LeaveRoom(peer, false);
-            if (Room* room = FindRandom(peer, expected, maxPlayers)) {
-                JoinRoom(peer, *room);
-            } else {
-                Writer w = Message(MessageType::JoinRandomFailed);
-                w.I32(32760);
-                w.Text("No match found");
-                Send(peer, w);
-            }
+            JoinRandom(peer, expected, maxPlayers);
+            return true;
+        }
+        case MessageType::JoinHeld: {
+            uint32_t roomId;
+            std::string ticket;
+            if (!r.U32(roomId) || !r.Text(ticket, 64) || !r.AtEnd()) return false;
+            LeaveRoom(peer, false);
+            JoinHeld(peer, roomId, ticket);
             return true;
         }
         case MessageType::CreateRoom: {
@@ -285,8 +300,15 @@ bool RoomServer::Handle(Peer& peer, Reader& r, MessageType type, std::string& wh
             if (!r.U8(room->maxPlayers) || !r.AtEnd()) return false;
             if (!CleanProperties(room->props, why) || keyCount > kMaxProperties) return false;
             LeaveRoom(peer, false);
-            room->id = nextRoomId_++;
             room->gameVersion = peer.gameVersion;
+            room->id = directory_->Create(room->gameVersion, room->maxPlayers, Listed(*room));
+            if (room->id == 0 || rooms_.count(room->id)) {
+                Writer w = Message(MessageType::CreateFailed);
+                w.I32(32766);
+                w.Text("The lobby cannot take new rooms now");
+                Send(peer, w);
+                return true;
+            }
             Room& ref = *room;
             rooms_[room->id] = std::move(room);
             JoinRoom(peer, ref);
@@ -315,7 +337,11 @@ bool RoomServer::Handle(Peer& peer, Reader& r, MessageType type, std::string& wh
                 Send(peer, w);
                 return true;
             }
+            const Properties listedBefore = roomProps ? Listed(*room->second) : Properties{};
             stored = std::move(merged);
+            // join random matches on the listed ones: the lobby hears of a change to them
+            if (roomProps && !(Listed(*room->second) == listedBefore))
+                directory_->Update(room->second->id, Listed(*room->second));
             Writer w = Message(roomProps ? MessageType::RoomProps : MessageType::PlayerProps);
             if (!roomProps) w.I32(peer.actor);
             w.Props(stored);
@@ -392,22 +418,57 @@ bool RoomServer::Handle(Peer& peer, Reader& r, MessageType type, std::string& wh
     }
 }
 
-RoomServer::Room* RoomServer::FindRandom(const Peer& peer, const Properties& expected, uint8_t maxPlayers) {
-    for (auto& [id, room] : rooms_) {
-        if (room->gameVersion != peer.gameVersion || room->full()) continue;
-        if (maxPlayers != 0 && room->maxPlayers != maxPlayers) continue;
-        bool match = true;
-        for (const auto& [k, v] : expected) {
-            const bool listed = std::find(room->lobbyKeys.begin(), room->lobbyKeys.end(), k) != room->lobbyKeys.end();
-            auto it = room->props.find(k);
-            if (!listed || it == room->props.end() || !(it->second == v)) {
-                match = false;
-                break;
-            }
-        }
-        if (match) return room.get();
+Properties RoomServer::Listed(const Room& room) {
+    Properties listed;
+    for (const std::string& key : room.lobbyKeys) {
+        auto it = room.props.find(key);
+        if (it != room.props.end()) listed.insert(*it);
     }
-    return nullptr;
+    return listed;
+}
+
+void RoomServer::JoinFailed(Peer& peer, int32_t code, const std::string& message) {
+    Writer w = Message(MessageType::JoinRandomFailed);
+    w.I32(code);
+    w.Text(message);
+    Send(peer, w);
+}
+
+void RoomServer::JoinRandom(Peer& peer, const Properties& expected, uint8_t maxPlayers) {
+    const auto placement = directory_->JoinRandom(peer.gameVersion, expected, maxPlayers);
+    if (!placement) return JoinFailed(peer, 32760, "No match found");
+    if (!placement->local()) {
+        std::string host;
+        uint16_t port = 0;
+        if (!ParseHostPort(placement->host, host, port)) {
+            Log::Error("Rooms: the lobby names a server at '" + placement->host + "', which is no address");
+            return JoinFailed(peer, 32760, "No match found");
+        }
+        Log::Debug("Rooms: actor " + std::to_string(peer.actor) + " sent to room " + std::to_string(placement->room) +
+                   " on " + placement->host);
+        Writer w = Message(MessageType::Redirect);
+        w.Text(host);
+        w.U16(port);
+        w.U32(placement->room);
+        w.Text(placement->ticket);
+        Send(peer, w);
+        return;
+    }
+    auto it = rooms_.find(placement->room);
+    if (it == rooms_.end() || it->second->full()) {
+        // The lobby and this process disagree: the place taken goes back, and the answer is no.
+        Log::Error("Rooms: the lobby offered room " + std::to_string(placement->room) + ", which this server does not have free");
+        directory_->Left(placement->room);
+        return JoinFailed(peer, 32760, "No match found");
+    }
+    JoinRoom(peer, *it->second);
+}
+
+void RoomServer::JoinHeld(Peer& peer, uint32_t roomId, const std::string& ticket) {
+    auto it = rooms_.find(roomId);
+    if (it == rooms_.end() || it->second->gameVersion != peer.gameVersion) return JoinFailed(peer, 32758, "Game does not exist");
+    if (it->second->full() || !directory_->Claim(roomId, ticket)) return JoinFailed(peer, 32765, "Game full");
+    JoinRoom(peer, *it->second);
 }
 
 void RoomServer::JoinRoom(Peer& peer, Room& room) {
@@ -457,6 +518,7 @@ void RoomServer::LeaveRoom(Peer& peer, bool tellPeer) {
         Writer left = Message(MessageType::PlayerLeft);
         left.I32(peer.actor);
         SendToRoom(room, left, nullptr);
+        directory_->Left(room.id);
         if (room.players.empty()) rooms_.erase(it);
     }
     peer.objects.clear();

@@ -3,8 +3,11 @@
 //
 // A client connects with the protocol version in its connect data and says Hello with its game
 // version; rooms only match clients of the same game version. Join random takes the oldest room
-// whose listed properties equal the ones asked for and that has a free place; the server is one
-// thread, so a room is never over-filled however many ask at once. Objects that a player creates
+// whose listed properties equal the ones asked for and that has a free place, as the room directory
+// decides: in memory for one process (one thread, so a room is never over-filled however many ask
+// at once), or in Redis shared by several processes (RedisRoomDirectory.h). A room on another
+// process is answered with a Redirect to it, holding a place that the client claims there with
+// JoinHeld. Objects that a player creates
 // in a room are replayed to players who join later, and go when their owner leaves. Streams are
 // relayed, unread, to the rest of the room, and only from the object's owner.
 //
@@ -28,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/RoomDirectory.h"
 #include "platform/net/Wire.h"
 
 typedef struct _ENetHost ENetHost;
@@ -49,12 +53,13 @@ struct RoomServerOptions {
 
 class RoomServer {
   public:
-    explicit RoomServer(RoomServerOptions options = {});
+    // Without a directory, the lobby is this process's alone.
+    explicit RoomServer(RoomServerOptions options = {}, std::unique_ptr<RoomDirectory> directory = nullptr);
     ~RoomServer();
     RoomServer(const RoomServer&) = delete;
     RoomServer& operator=(const RoomServer&) = delete;
 
-    // Binds the socket; false with `error` when it cannot.
+    // Binds the socket and opens the directory; false with `error` when either cannot.
     bool Start(std::string* error = nullptr);
     uint16_t port() const { return port_; }
     // One tick: takes every waiting packet (waiting up to `timeoutMs` for the first), handles it,
@@ -105,7 +110,10 @@ class RoomServer {
 
     void JoinRoom(Peer& peer, Room& room);
     void LeaveRoom(Peer& peer, bool tellPeer);
-    Room* FindRandom(const Peer& peer, const Properties& expected, uint8_t maxPlayers);
+    void JoinRandom(Peer& peer, const Properties& expected, uint8_t maxPlayers);
+    void JoinHeld(Peer& peer, uint32_t roomId, const std::string& ticket);
+    void JoinFailed(Peer& peer, int32_t code, const std::string& message);
+    static Properties Listed(const Room& room);
 
     void Send(Peer& to, const Writer& message, int channel = kControlChannel);
     void SendToRoom(Room& room, const Writer& message, const Peer* except, int channel = kControlChannel);
@@ -122,7 +130,7 @@ class RoomServer {
     double floodLoggedAt_ = -1e9;
     uint64_t floodRefused_ = 0;
     std::map<uint32_t, std::unique_ptr<Room>> rooms_;  // by id: oldest first
-    uint32_t nextRoomId_ = 1;
+    std::unique_ptr<RoomDirectory> directory_;
     int32_t nextActor_ = 1;
     Stats stats_;
     std::atomic<bool> threadStop_{false};

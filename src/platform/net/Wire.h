@@ -16,7 +16,7 @@
 
 namespace engine::net {
 
-constexpr uint16_t kProtocolVersion = 1;
+constexpr uint16_t kProtocolVersion = 2;  // 2: redirects to the process hosting a room
 constexpr size_t kMaxPacketBytes = 8 * 1024;  // client and server refuse anything larger
 constexpr int kControlChannel = 0;            // reliable, ordered
 constexpr int kStreamChannel = 1;             // unreliable, sequenced
@@ -37,6 +37,7 @@ enum class MessageType : uint8_t {
     Instantiate = 7,    // u32 object id, text prefab, 7 floats pose, bytes data
     Destroy = 8,        // u32 object id
     Stream = 9,         // u32 object id, bytes
+    JoinHeld = 10,      // u32 room id, text ticket: the place a Redirect held
     // server -> client
     Welcome = 32,          // i32 actor number
     Joined = 33,           // u32 room id, u8 max players, props room, u16 count + (i32 actor, props)
@@ -51,6 +52,7 @@ enum class MessageType : uint8_t {
     Destroyed = 42,        // i32 owner, u32 object id
     StreamFrom = 43,       // i32 owner, u32 object id, bytes
     Refused = 44,          // i32 code, text message (the server then closes the connection)
+    Redirect = 45,         // text host, u16 port, u32 room id, text ticket: the room is on that server
 };
 
 // Causes carried by Refused and reported by the client as disconnect causes.
