@@ -166,10 +166,11 @@ void TuningController::LoadConfig() {
     }
     installedPartsStr = s;
     installedPartsInt.assign(s.size(), 0);
-    const int categories = static_cast<int>(usedCarPartCategories.size());
     for (size_t k = 0; k < s.size(); ++k) {
         installedPartsInt[k] = s[k] - '0';
-        if (static_cast<int>(k) < categories) {
+        // Digit k belongs to category k, whichever categories the car has (a car without sills
+        // still gets its wheels).
+        if (FindCategoryByIndex(static_cast<int>(k))) {
             OnBtnCategory(static_cast<int>(k));
             OnBtnPart(installedPartsInt[k]);
         }
