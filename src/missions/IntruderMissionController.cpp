@@ -8,6 +8,7 @@
 #include "input/VehicleStandardInput.h"
 #include "missions/CoroutineHost.h"
 #include "missions/FreightMissionController.h"
+#include "missions/MissionPointer.h"
 #include "missions/StopIntruderMission.h"
 #include "modes/GameController3.h"
 #include "modes/Gasoline.h"
@@ -41,6 +42,7 @@ void IntruderMissionController::Reflect(engine::TypeBuilder<IntruderMissionContr
         .Field("cornerRadius", &IntruderMissionController::cornerRadius)
         .Field("waypointSpacing", &IntruderMissionController::waypointSpacing)
         .Field("intruderSpeed", &IntruderMissionController::intruderSpeed)
+        .Field("intruderLaneOffset", &IntruderMissionController::intruderLaneOffset)
         .Field("intruderLayer", &IntruderMissionController::intruderLayer)
         .Field("targetIndicator", &IntruderMissionController::targetIndicator);
 }
@@ -153,6 +155,7 @@ bool IntruderMissionController::MakeIntruder() {
         ai->waypointContainer = nullptr;
     }
     ai->maxSpeed = intruderSpeed;
+    if (intruderLaneOffset >= 0) ai->maxLaneOffset = intruderLaneOffset;
     ai->SetEnabled(true);
     m->TakeIntruder();
     return true;
@@ -164,14 +167,18 @@ void IntruderMissionController::OnMissionStart() {
         engine::Log::Error("IntruderMissionController on '" + gameObject().name() + "': not started (its wiring is incomplete)");
         return;
     }
-    if (GameController3* gc = gameController.get())
-        if (engine::Transform* car = gc->GetPlayerCar()) m->SetPlayer(car);
+    // The car comes with the free-ride controller's hand-over; a mission placed after it asks.
+    engine::Transform* car = nullptr;
+    if (GameController3* gc = gameController.get()) car = gc->GetPlayerCar();
+    if (car) m->SetPlayer(car);
     // From the intruder's start pose, so the chase begins where the prompt stands.
     m->RestartMission();
     if (targetIndicator) {
         targetIndicator->SetActive(true);
         if (auto* b = targetIndicator->GetComponentInChildren<BillboardObject>(true))
             b->lookTransform = &m->intruder->transform();
+        // The pointer was hidden when the car was handed round.
+        if (auto* pointer = targetIndicator->GetComponent<MissionPointer>(); pointer && car) pointer->SetPlayer(car);
     }
 }
 

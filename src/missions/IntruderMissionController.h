@@ -31,6 +31,9 @@ class IntruderMissionController : public engine::Behaviour {
     float cornerRadius = 9;                      // m, how round the route takes its corners
     float waypointSpacing = 8;                   // m between the driver's waypoints
     float intruderSpeed = 15;                    // m/s, the intruder's top speed
+    // m the intruder may swerve off its lane to go round a standing car (below the ~2.6 m that
+    // takes, it waits behind one, so a car across its way stops it); negative: the car's own
+    float intruderLaneOffset = -1;
     int intruderLayer = 9;                       // the computer drivers' layer
     engine::Ref<engine::GameObject> targetIndicator;  // optional: a pointer to the intruder
 

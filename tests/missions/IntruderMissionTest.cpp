@@ -115,7 +115,7 @@ TEST_F(IntruderTest, TheChaseFailsWithItsReasonWhenTimeRunsOutOrTheIntruderGetsA
         const char* reason;
     } cases[] = {
         {60, 7, "Time is up"},                             // standing, but 10 m too far to count
-        {320, 0.1f, "It got more than 300 m away from you"},  // past the escape distance
+        {420, 0.1f, "It got more than 400 m away from you"},  // past the escape distance
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -148,7 +148,7 @@ TEST_F(IntruderTest, StartAndCloseHaveAKeyAndTheMissionComesBackAfterItsDelay) {
     EXPECT_FALSE(start->activeInHierarchy()) << "the start point goes while the chase runs";
     EXPECT_FALSE(Shown("intruderPrompt"));
 
-    intruder->transform().SetPosition(car->transform().position() + Vector3(0, 0, 320));  // it got away
+    intruder->transform().SetPosition(car->transform().position() + Vector3(0, 0, 420));  // it got away
     Frames(2);
     ASSERT_TRUE(Shown("intruderFinish"));
     EXPECT_EQ(Text("intruderClose"), "CLOSE  (Enter)");

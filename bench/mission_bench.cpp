@@ -1,0 +1,97 @@
+// The city, Level_1, with its missions, against the same city without them.
+//   CityFrame/missions:0: one 60 Hz frame (logic + physics, sound optional, null renderer) of the
+//     level with every mission taken out (their objects and the intruder's car destroyed).
+//   CityFrame/missions:1: the level as free ride starts it: the missions wait at their start
+//     points, the intruder drives its route.
+//   CityFrame/missions:2: every mission running: the delivery's clock and pointer, the police
+//     chase (the intruder driving, the capture rule, the HUD's clock and pointer).
+//   The player's car drives off up the street in both; the traffic is the layout's.
+#include <benchmark/benchmark.h>
+
+#include "content/GameSetup.h"
+#include "missions/FreightMissionController.h"
+#include "missions/IntruderMissionController.h"
+#include "missions/StopIntruderMission.h"
+#include "modes/SmartAICarController.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
+
+namespace {
+
+struct City {
+    engine::Engine e{{BOULEVARD_ASSETS_DIR}};
+
+    explicit City(bool sound) {
+        engine::Log::SetMinLevel(engine::LogLevel::Error);
+        engine::Prefs::SetCurrent(engine::PrefsStore::Open(":memory:"));
+        game::RegisterGameTypes();
+        engine::render::RenderSystem::Install(e, {});
+        engine::input::InputOptions io;
+        io.pollSdl = false;
+        input = std::make_shared<engine::input::InputSystem>(e, io);
+        e.RegisterSubsystem(input);
+        e.RegisterSubsystem(std::make_shared<engine::ui::UiSystem>(e));
+        if (sound) {
+            engine::audio::AudioOptions ao;
+            ao.mode = engine::audio::AudioDeviceMode::Loopback;
+            e.RegisterSubsystem(std::make_shared<engine::audio::AudioSystem>(e, ao));
+        }
+        game::ConfigureScenes(e);
+    }
+    void Drive() {
+        engine::input::InputEvent ev;
+        ev.type = engine::input::InputEvent::Type::KeyDown;
+        ev.key = engine::input::Key::W;
+        input->Inject(ev);
+    }
+    std::shared_ptr<engine::input::InputSystem> input;
+};
+
+void BM_CityFrame(benchmark::State& state) {
+    const int missions = static_cast<int>(state.range(0));
+    City c(state.range(1) != 0);
+    if (!c.e.scenes().LoadSceneNow("Level_1")) {
+        state.SkipWithError("Level_1 did not load");
+        return;
+    }
+    c.e.Step(1.0 / 60);  // the missions make their cars in their first frame
+    if (missions == 2) {
+        for (auto* m : c.e.FindObjectsOfType<FreightMissionController>()) {
+            m->missionTime = 1e9f;
+            m->OnMissionStart();
+        }
+        for (auto* m : c.e.FindObjectsOfType<IntruderMissionController>()) {
+            // The chase runs on for the whole measurement: the player drives elsewhere.
+            if (auto* chase = m->mission.get()) {
+                chase->availableMinutes = 1e6f;
+                chase->escapeDistance = 0;
+            }
+            m->OnMissionStart();
+        }
+    } else if (missions == 0) {
+        for (auto* m : c.e.FindObjectsOfType<IntruderMissionController>())
+            if (auto* chase = m->mission.get(); chase && chase->intruder)
+                c.e.Destroy(&chase->intruder->gameObject());
+        if (engine::GameObject* all = c.e.Find("Missions")) c.e.Destroy(all);
+    }
+    c.Drive();
+    for (int i = 0; i < 120; ++i) c.e.Step(1.0 / 60);
+    for (auto _ : state) c.e.Step(1.0 / 60);
+    int running = 0;
+    for (auto* m : c.e.FindObjectsOfType<StopIntruderMission>()) running += m->IsActive() && !m->finished();
+    for (auto* m : c.e.FindObjectsOfType<FreightMissionController>()) running += m->isStarted;
+    state.counters["running"] = running;
+}
+BENCHMARK(BM_CityFrame)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->ArgNames({"missions", "sound"})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(3.0);
+
+}  // namespace
