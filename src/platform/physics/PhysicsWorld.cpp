@@ -1,6 +1,10 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+#define BOULEVARD_SSE_SLABS 1
+#endif
 
 #include <algorithm>
 
@@ -847,24 +851,46 @@ struct BroadphaseRay : public btBroadphaseRayCallback {
 };
 
 // Entry fraction of the segment from + t * d (t in 0..limit) into an AABB; negative when missed.
-float SlabEntry(const btVector3& from, const btVector3& inv, const btVector3& mn, const btVector3& mx, float limit) {
-    float t0 = 0, t1 = limit;
-    for (int i = 0; i < 3; ++i) {
-        float a = (mn[i] - from[i]) * inv[i], b = (mx[i] - from[i]) * inv[i];
-        if (a > b) std::swap(a, b);
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, b);
-        if (t0 > t1) return -1;
-    }
-    return t0;
+// The three slabs at once and without branches: the walk calls it twice per node, and which way
+// a slab test goes is a coin toss for the branch predictor. `from` and `inv` hold x, y, z in their
+// first three lanes.
+#if BOULEVARD_SSE_SLABS
+using Lanes = __m128;
+inline Lanes MakeLanes(float x, float y, float z) { return _mm_setr_ps(x, y, z, 0.f); }
+inline float SlabEntry(Lanes from, Lanes inv, const btVector3& mn, const btVector3& mx, float limit) {
+    const __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(mn.m_floats), from), inv);
+    const __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(mx.m_floats), from), inv);
+    const __m128 lo = _mm_min_ps(a, b), hi = _mm_max_ps(a, b);
+    const __m128 t0 = _mm_max_ss(_mm_max_ss(_mm_max_ss(_mm_setzero_ps(), lo), _mm_shuffle_ps(lo, lo, 0x55)),
+                                 _mm_shuffle_ps(lo, lo, 0xAA));
+    const __m128 t1 = _mm_min_ss(_mm_min_ss(_mm_min_ss(_mm_set_ss(limit), hi), _mm_shuffle_ps(hi, hi, 0x55)),
+                                 _mm_shuffle_ps(hi, hi, 0xAA));
+    const float enter = _mm_cvtss_f32(t0);
+    return enter > _mm_cvtss_f32(t1) ? -1.f : enter;
 }
+#else
+struct Lanes {
+    float x, y, z;
+};
+inline Lanes MakeLanes(float x, float y, float z) { return {x, y, z}; }
+inline float SlabEntry(Lanes from, Lanes inv, const btVector3& mn, const btVector3& mx, float limit) {
+    const float ax = (mn.x() - from.x) * inv.x, bx = (mx.x() - from.x) * inv.x;
+    const float ay = (mn.y() - from.y) * inv.y, by = (mx.y() - from.y) * inv.y;
+    const float az = (mn.z() - from.z) * inv.z, bz = (mx.z() - from.z) * inv.z;
+    const float t0 = std::max(std::max(0.f, std::max(std::min(ax, bx), std::min(ay, by))), std::min(az, bz));
+    const float t1 = std::min(std::min(limit, std::min(std::max(ax, bx), std::max(ay, by))), std::max(az, bz));
+    return t0 > t1 ? -1.f : t0;
+}
+#endif
 
 // Nearest-only casts walk the broadphase trees themselves, nearer child first, and skip every
 // node that starts beyond the nearest hit so far: the ray gets shorter with each hit.
 void CastNearest(const btDbvtBroadphase& broadphase, RayCallback& cb) {
     const btVector3 d = cb.to - cb.from;
-    btVector3 inv;
-    for (int i = 0; i < 3; ++i) inv[i] = std::fabs(d[i]) < 1e-12f ? btScalar(1e30) : btScalar(1) / d[i];
+    float invs[3];
+    for (int i = 0; i < 3; ++i) invs[i] = std::fabs(d[i]) < 1e-12f ? btScalar(1e30) : btScalar(1) / d[i];
+    const Lanes inv = MakeLanes(invs[0], invs[1], invs[2]);
+    const Lanes from = MakeLanes(cb.from.x(), cb.from.y(), cb.from.z());
     struct Pending {
         const btDbvtNode* node;
         float entry;  // where the ray enters its box
@@ -873,7 +899,7 @@ void CastNearest(const btDbvtBroadphase& broadphase, RayCallback& cb) {
     for (const btDbvt& tree : broadphase.m_sets) {
         if (!tree.m_root) continue;
         stack.clear();
-        const float rootEntry = SlabEntry(cb.from, inv, tree.m_root->volume.Mins(), tree.m_root->volume.Maxs(), 1.f);
+        const float rootEntry = SlabEntry(from, inv, tree.m_root->volume.Mins(), tree.m_root->volume.Maxs(), 1.f);
         if (rootEntry >= 0) stack.push_back({tree.m_root, rootEntry});
         while (!stack.empty()) {
             const Pending p = stack.back();
@@ -888,8 +914,8 @@ void CastNearest(const btDbvtBroadphase& broadphase, RayCallback& cb) {
                 continue;
             }
             Pending a{node->childs[0], 0}, b{node->childs[1], 0};
-            a.entry = SlabEntry(cb.from, inv, a.node->volume.Mins(), a.node->volume.Maxs(), limit);
-            b.entry = SlabEntry(cb.from, inv, b.node->volume.Mins(), b.node->volume.Maxs(), limit);
+            a.entry = SlabEntry(from, inv, a.node->volume.Mins(), a.node->volume.Maxs(), limit);
+            b.entry = SlabEntry(from, inv, b.node->volume.Mins(), b.node->volume.Maxs(), limit);
             if (a.entry >= 0 && b.entry >= 0 && b.entry < a.entry) std::swap(a, b);
             // Pushed last, popped first: the nearer child.
             if (b.entry >= 0) stack.push_back(b);

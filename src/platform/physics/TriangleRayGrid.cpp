@@ -18,44 +18,50 @@ btVector3 Vertex(const std::vector<float>& v, int i) {
 }  // namespace
 
 void TriangleRayGrid::Build(const std::vector<float>& vertices, const std::vector<int>& indices) {
-    vertices_ = &vertices;
-    indices_ = &indices;
+    list_.clear();
     cells_.clear();
     triangles_.clear();
     const size_t triCount = indices.size() / 3;
     if (triCount == 0 || vertices.empty()) return;
 
-    // Each triangle's box from above, grown a little: Bullet's triangle test takes points a hair
+    // Each triangle's box from above is grown a little: Bullet's triangle test takes points a hair
     // outside an edge, and its tree's boxes are rounded outwards.
-    struct Box {
-        float x0, z0, x1, z1;
-    };
-    std::vector<Box> boxes(triCount);
+    list_.resize(triCount);
     std::vector<float> sizes;
     sizes.reserve(triCount);
     float minX = INFINITY, minZ = INFINITY, maxX = -INFINITY, maxZ = -INFINITY;
     for (size_t t = 0; t < triCount; ++t) {
-        Box b{INFINITY, INFINITY, -INFINITY, -INFINITY};
-        for (int j = 0; j < 3; ++j) {
-            const btVector3 p = Vertex(vertices, indices[t * 3 + j]);
-            b.x0 = std::min(b.x0, p.x());
-            b.x1 = std::max(b.x1, p.x());
-            b.z0 = std::min(b.z0, p.z());
-            b.z1 = std::max(b.z1, p.z());
-        }
-        const float grow = 0.01f + 0.01f * std::max(b.x1 - b.x0, b.z1 - b.z0);
-        b.x0 -= grow;
-        b.z0 -= grow;
-        b.x1 += grow;
-        b.z1 += grow;
-        boxes[t] = b;
-        sizes.push_back(std::min(b.x1 - b.x0, b.z1 - b.z0));
-        minX = std::min(minX, b.x0);
-        minZ = std::min(minZ, b.z0);
-        maxX = std::max(maxX, b.x1);
-        maxZ = std::max(maxZ, b.z1);
+        Triangle& tri = list_[t];
+        tri.v0 = Vertex(vertices, indices[t * 3]);
+        tri.v1 = Vertex(vertices, indices[t * 3 + 1]);
+        tri.v2 = Vertex(vertices, indices[t * 3 + 2]);
+        // As btTriangleRaycastCallback::processTriangle starts.
+        const btVector3 v10 = tri.v1 - tri.v0;
+        const btVector3 v20 = tri.v2 - tri.v0;
+        tri.normal = v10.cross(v20);
+        tri.dist = tri.v0.dot(tri.normal);
+        btScalar tolerance = tri.normal.length2();
+        tolerance *= btScalar(-0.0001);
+        tri.tolerance = tolerance;
+        tri.x0 = std::min({tri.v0.x(), tri.v1.x(), tri.v2.x()});
+        tri.x1 = std::max({tri.v0.x(), tri.v1.x(), tri.v2.x()});
+        tri.z0 = std::min({tri.v0.z(), tri.v1.z(), tri.v2.z()});
+        tri.z1 = std::max({tri.v0.z(), tri.v1.z(), tri.v2.z()});
+        const float grow = 0.01f + 0.01f * std::max(tri.x1 - tri.x0, tri.z1 - tri.z0);
+        tri.x0 -= grow;
+        tri.z0 -= grow;
+        tri.x1 += grow;
+        tri.z1 += grow;
+        sizes.push_back(std::min(tri.x1 - tri.x0, tri.z1 - tri.z0));
+        minX = std::min(minX, tri.x0);
+        minZ = std::min(minZ, tri.z0);
+        maxX = std::max(maxX, tri.x1);
+        maxZ = std::max(maxZ, tri.z1);
     }
-    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minZ) || !std::isfinite(maxZ)) return;
+    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minZ) || !std::isfinite(maxZ)) {
+        list_.clear();
+        return;
+    }
 
     // Cells about as wide as a typical triangle is narrow, within a budget of cells.
     std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
@@ -68,7 +74,7 @@ void TriangleRayGrid::Build(const std::vector<float>& vertices, const std::vecto
     nx_ = static_cast<int>(std::floor(w / cell)) + 1;
     nz_ = static_cast<int>(std::floor(d / cell)) + 1;
 
-    auto cellRange = [&](const Box& b, int& ix0, int& iz0, int& ix1, int& iz1) {
+    auto cellRange = [&](const Triangle& b, int& ix0, int& iz0, int& ix1, int& iz1) {
         ix0 = std::clamp(static_cast<int>(std::floor((b.x0 - minX_) / cellSize_)), 0, nx_ - 1);
         ix1 = std::clamp(static_cast<int>(std::floor((b.x1 - minX_) / cellSize_)), 0, nx_ - 1);
         iz0 = std::clamp(static_cast<int>(std::floor((b.z0 - minZ_) / cellSize_)), 0, nz_ - 1);
@@ -76,7 +82,7 @@ void TriangleRayGrid::Build(const std::vector<float>& vertices, const std::vecto
     };
     // Count, then fill (compressed rows).
     std::vector<uint32_t> counts(static_cast<size_t>(nx_) * nz_ + 1, 0);
-    for (const Box& b : boxes) {
+    for (const Triangle& b : list_) {
         int ix0, iz0, ix1, iz1;
         cellRange(b, ix0, iz0, ix1, iz1);
         for (int z = iz0; z <= iz1; ++z)
@@ -87,7 +93,7 @@ void TriangleRayGrid::Build(const std::vector<float>& vertices, const std::vecto
     triangles_.resize(cells_.back());
     for (size_t t = 0; t < triCount; ++t) {
         int ix0, iz0, ix1, iz1;
-        cellRange(boxes[t], ix0, iz0, ix1, iz1);
+        cellRange(list_[t], ix0, iz0, ix1, iz1);
         for (int z = iz0; z <= iz1; ++z)
             for (int x = ix0; x <= ix1; ++x) triangles_[counts[static_cast<size_t>(z) * nx_ + x]++] = static_cast<uint32_t>(t);
     }
@@ -107,8 +113,6 @@ TriangleRayGrid::Result TriangleRayGrid::Cast(const btVector3& from, const btVec
     const int iz0 = std::clamp(static_cast<int>(fz0), 0, nz_ - 1), iz1 = std::clamp(static_cast<int>(fz1), 0, nz_ - 1);
     if ((ix1 - ix0 + 1) * (iz1 - iz0 + 1) > kMaxCellsPerRay) return Result::TooLong;
 
-    const std::vector<float>& v = *vertices_;
-    const std::vector<int>& idx = *indices_;
     float best = maxFraction;
     bool hit = false;
     // Bullet's tree may leave out a triangle that its test would take only by the edge tolerance
@@ -125,14 +129,14 @@ TriangleRayGrid::Result TriangleRayGrid::Cast(const btVector3& from, const btVec
             for (uint32_t k = cells_[c]; k < cells_[c + 1]; ++k) {
                 const size_t t = triangles_[k];
                 if (hit && t == bestTriangle) continue;  // in more than one cell
-                const btVector3 vert0 = Vertex(v, idx[t * 3]);
-                const btVector3 vert1 = Vertex(v, idx[t * 3 + 1]);
-                const btVector3 vert2 = Vertex(v, idx[t * 3 + 2]);
+                const Triangle& tri = list_[t];
+                if (tri.x1 < x0 || tri.x0 > x1 || tri.z1 < z0 || tri.z0 > z1) continue;  // beside the ray
                 // Bullet's btTriangleRaycastCallback::processTriangle, with no flags.
-                btVector3 v10 = vert1 - vert0;
-                btVector3 v20 = vert2 - vert0;
-                btVector3 triangleNormal = v10.cross(v20);
-                const btScalar dist = vert0.dot(triangleNormal);
+                const btVector3& vert0 = tri.v0;
+                const btVector3& vert1 = tri.v1;
+                const btVector3& vert2 = tri.v2;
+                btVector3 triangleNormal = tri.normal;
+                const btScalar dist = tri.dist;
                 btScalar distA = triangleNormal.dot(from);
                 distA -= dist;
                 btScalar distB = triangleNormal.dot(to);
@@ -142,8 +146,7 @@ TriangleRayGrid::Result TriangleRayGrid::Cast(const btVector3& from, const btVec
                 const btScalar distance = distA / projLength;
                 if (!(distance < maxFraction)) continue;
                 if (hit && !(distance <= best + best * kNear)) continue;
-                btScalar edgeTolerance = triangleNormal.length2();
-                edgeTolerance *= btScalar(-0.0001);
+                const btScalar edgeTolerance = tri.tolerance;
                 btVector3 point;
                 point.setInterpolate3(from, to, distance);
                 const btVector3 v0p = vert0 - point;

@@ -14,7 +14,7 @@ namespace engine {
 
 class TriangleRayGrid {
   public:
-    // `vertices` x, y, z per vertex, `indices` three per triangle (both kept by the caller).
+    // `vertices` x, y, z per vertex, `indices` three per triangle.
     void Build(const std::vector<float>& vertices, const std::vector<int>& indices);
     bool empty() const { return cells_.empty(); }
 
@@ -25,8 +25,14 @@ class TriangleRayGrid {
                 btVector3& normal) const;
 
   private:
-    const std::vector<float>* vertices_ = nullptr;
-    const std::vector<int>* indices_ = nullptr;
+    // A triangle as Bullet's test starts with it: corners, the unnormalised normal (edge 1 x
+    // edge 2), its plane's offset and the edge tolerance; and its box from above, grown.
+    struct Triangle {
+        btVector3 v0, v1, v2, normal;
+        float dist, tolerance;
+        float x0, z0, x1, z1;
+    };
+    std::vector<Triangle> list_;
     float minX_ = 0, minZ_ = 0, cellSize_ = 1;
     int nx_ = 0, nz_ = 0;
     std::vector<uint32_t> cells_;      // per cell: first entry in triangles_ (nx*nz + 1 offsets)

@@ -580,10 +580,18 @@ void VehicleController::Update() {
     const Vector3 pos = t.position();
     const Quaternion rot = t.rotation();
     const Vector3 up = rot * Vector3(0, 1, 0);
+    const bool unscaled = t.lossyScale() == Vector3(1.f);
     for (size_t i = 0; i < wheels.size(); ++i) {
         Transform* vis = wheels[i].visual.get();
         if (!vis) continue;
         const WheelData& wd = wheelData_[i];
+        if (vis->parent() == &t && unscaled) {
+            // A wheel right under the car (the usual case) is placed in the car's frame: no
+            // world pose to work out and take back.
+            vis->SetLocalPosition(wheels[i].position - Vector3(0, wd.suspensionLength, 0));
+            vis->SetLocalRotation(AngleAxis(wd.steerAngle, Vector3(0, 1, 0)) * AngleAxis(wd.spinAngle, Vector3(1, 0, 0)));
+            continue;
+        }
         vis->SetPosition(pos + rot * wheels[i].position - up * wd.suspensionLength);
         vis->SetRotation(rot * AngleAxis(wd.steerAngle, Vector3(0, 1, 0)) *
                          AngleAxis(wd.spinAngle, Vector3(1, 0, 0)));
