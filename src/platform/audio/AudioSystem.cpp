@@ -101,7 +101,7 @@ bool AudioSystem::OpenLoopback() {
     if (!openLoopback || !formatSupported) return false;
     ALCdevice* dev = openLoopback(nullptr);
     if (!dev) return false;
-    const int rate = std::clamp(options_.loopbackRate, 8000, 192000);
+    const int rate = std::clamp(options_.autoRender ? options_.droppedMixRate : options_.loopbackRate, 8000, 192000);
     if (!formatSupported(dev, rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
         alcCloseDevice(dev);
         return false;

@@ -42,6 +42,9 @@ struct AudioOptions {
     int loopbackRate = 44100;
     // Loopback only: mix (and drop) each frame's samples so that playback advances with real time.
     bool autoRender = true;
+    // The rate of that dropped mix (a loopback device opened with autoRender on): nobody hears it,
+    // it only keeps every sound's playback in time, and a quarter of the samples costs a quarter.
+    int droppedMixRate = 11025;
     // Sounds mixed at once (kept below the device's own limit).
     int maxVoices = 32;
 };

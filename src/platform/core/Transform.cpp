@@ -9,9 +9,13 @@ namespace engine {
 std::shared_ptr<LifeToken> TransformLife(const Transform* t) { return t->gameObject().lifeToken(); }
 
 Matrix4 Transform::localMatrix() const {
-    Matrix4 m = glm::translate(Matrix4(1.f), localPosition_);
-    m *= glm::mat4_cast(localRotation_);
-    m = glm::scale(m, localScale_);
+    // Translation x rotation x scale, written out: the rotation's columns scaled, the position
+    // last (what the three matrix products give, without the products).
+    Matrix4 m = glm::mat4_cast(localRotation_);
+    m[0] *= localScale_.x;
+    m[1] *= localScale_.y;
+    m[2] *= localScale_.z;
+    m[3] = Vector4(localPosition_, 1.f);
     return m;
 }
 
