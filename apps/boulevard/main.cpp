@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "CommandLine.h"
+#include "app/GraphicQuality.h"
 #include "content/GameSetup.h"
 #include "multiplayer/MultiplayerService.h"
 #include "platform/core/Engine.h"
@@ -106,7 +107,8 @@ int main(int argc, char** argv) {
     engine::Application::SetHeadless(opt.headless);
 
     // Renderer: a window, off-screen when headless and a screenshot is wanted, otherwise none.
-    if (opt.quality >= 0) engine::QualitySettings::SetQualityLevel(opt.quality);
+    // The stored quality level; --quality sets this run's without storing it.
+    QualityPreference::Apply(opt.quality);
     engine::render::RendererOptions ro;
     ro.renderScale = static_cast<float>(opt.renderScale);
     ro.width = opt.width;

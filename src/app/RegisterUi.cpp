@@ -14,6 +14,7 @@ void RegisterAppUiTypes() {
     engine::RegisterType<ScreenFader>("ScreenFader");
     engine::RegisterType<ScreenFader1, ScreenFader>("ScreenFader1");
     engine::RegisterType<GraphicQuality>("GraphicQuality");
+    engine::RegisterType<QualityOption>("QualityOption");
     engine::RegisterType<URLLinker>("URLLinker");
     engine::RegisterType<LoadingProgress>("LoadingProgress");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/GraphicQuality.h"
 #include "input/ControlTypeEnum.h"
 #include "input/InputManager3.h"
 #include "input/ToggleHands.h"
@@ -151,6 +152,7 @@ bool DrivingControls::OptionsKeys(GuiController3& gui) {
         Flip(t->toggleCarDamage.get());
     if (auto* t = panel.GetComponentInChildren<ToggleHands>(true); t && in.GetKeyDown(Key::N)) Flip(t->toggle.get());
     if (auto* t = panel.GetComponentInChildren<ToggleShadows>(true); t && in.GetKeyDown(Key::B)) Flip(t->toggle.get());
+    if (auto* q = panel.GetComponentInChildren<QualityOption>(true); q && in.GetKeyDown(Key::Q)) q->Step(1);
     const bool pad = in.gamepadConnected();
     const auto* ui = engine().GetSubsystem<engine::ui::UiSystem>();
     const bool walking = ui && ui->navigationFocusVisible();

@@ -530,8 +530,12 @@ void Engine::RemoveObject(GameObject* go) {
 
 void Engine::CompactObjects() {
     if (!objectHoles_) return;
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
-    for (size_t i = 0; i < objects_.size(); ++i) objectIndex_[objects_[i].get()] = i;
+    // Objects keep their order; only those after the first hole move (what goes is mostly recent).
+    const auto first = std::find(objects_.begin(), objects_.end(), nullptr);
+    const auto from = static_cast<size_t>(first - objects_.begin());
+    objects_.erase(std::remove(first, objects_.end(), nullptr), objects_.end());
+    for (size_t i = from; i < objects_.size(); ++i)
+        objectIndex_[objects_[i].get()] = i;
     objectHoles_ = false;
 }
 

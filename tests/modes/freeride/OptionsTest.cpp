@@ -5,6 +5,7 @@
 #include "modes/ToggleCarDamage.h"
 #include "modes/ToggleControls.h"
 #include "modes/ToggleTransmission.h"
+#include "platform/core/QualitySettings.h"
 #include "platform/render/Light.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -113,6 +114,28 @@ TEST_F(OptionsTest, ConfirmedChoicesAreStoredAppliedAtOnceAndKeptAfterARestart) 
     EXPECT_TRUE(Shown("arrows"));
     EXPECT_FALSE(Shown("wheelGui"));
     EXPECT_FALSE(Shown("gearBox"));
+}
+
+TEST_F(OptionsTest, TheQualityRowChangesTheLevelAtOnceAndStoresIt) {
+    engine::QualitySettings::SetQualityLevel(3);
+    Load();
+    OpenOptions();
+    auto* row = FindControl("qualityRow")->GetComponent<engine::ui::Text>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text, "QUALITY (Q)   High");
+    Click("qualityUp");
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 4);
+    Tap(Key::Q);
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 5);
+    EXPECT_EQ(row->text, "QUALITY (Q)   Ultra");
+    Click("qualityDown");
+    Click("qualityDown");
+    Click("qualityDown");
+    EXPECT_EQ(row->text, "QUALITY (Q)   Medium");
+    Click("optionsClose");
+    EXPECT_EQ(Prefs::GetInt("QualityLevel", -1), 2) << "stored when chosen, as the other switches of the panel";
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 2);
+    engine::QualitySettings::SetQualityLevel(3);
 }
 
 TEST_F(OptionsTest, CancelAndEscapeCloseThePanelWithoutStoring) {
