@@ -4,7 +4,8 @@
 #
 #   logo -> menu (controls: arrows, left hand; the exit dialog) -> garage -> next car -> paint: an
 #   open colour, a time-locked one (its countdown), an advert-locked one through the offer and the
-#   advert -> the plate -> PLAY -> level choice -> loading screen -> Level_1 in that car -> pause ->
+#   advert -> the plate -> tuning: a spoiler and wheels bought, a part too dear -> PLAY -> level
+#   choice -> loading screen -> Level_1 in that car, paint, plate and parts -> pause ->
 #   garage -> menu -> EXIT -> YES; then the game again on the same profile: everything as chosen.
 #
 #   tools/click_flow.sh [OUT_DIR]     (default /tmp/click_flow; BIN=path/to/boulevard to choose the build)
@@ -53,7 +54,7 @@ launch() {
     GAME=$!
 }
 menu_ready_ms() { echo "$(date +%s.%N) $START" | awk '{printf "%d", ($1 - $2) * 1000}'; }
-prefs() { sqlite3 "$DATA/prefs.db" "select key, value from prefs where key in ('selected_car_index','car_numbers','input_type','car_color_indexes','VersionCode') order by key" 2> /dev/null || true; }
+prefs() { sqlite3 "$DATA/prefs.db" "select key, value from prefs where key in ('selected_car_index','car_numbers','input_type','car_color_indexes','VersionCode','money','InstalledParts1') order by key" 2> /dev/null || true; }
 
 # Screen positions in the 960x540 window (the canvases are laid out for 1280x720, scaled by 0.75).
 MENU_GARAGE="195 208"; MENU_CONTROLS="195 304"; MENU_EXIT="195 448"
@@ -62,8 +63,10 @@ EXIT_YES="330 337"; EXIT_NO="630 337"
 GARAGE_NEXT="735 240"; GARAGE_PLATE="855 124"; GARAGE_PLAY="855 322"; GARAGE_BACK="855 484"
 colour() { echo "$((123 + 57 * $1)) 487"; }
 DIALOG_WATCH="375 360"; DIALOG_OK="480 360"; ADVERT_BUTTON="870 495"
+TUNE_SPOILER="75 217"; TUNE_WHEELS="75 390"; TUNE_BUY="660 416"
+part() { echo "$((162 + 69 * $1)) 401"; }
 LEVEL_CITY="480 277"
-HUD_PAUSE="918 42"; PAUSE_GARAGE="187 277"
+HUD_PAUSE="918 42"; HUD_GAS="892 442"; PAUSE_GARAGE="187 277"
 
 say "fresh profile in $DATA"
 launch
@@ -106,6 +109,19 @@ xdotool type --delay 80 "BLVD 14"
 xdotool key Return
 sleep 0.5
 shot 15-plate
+# Tuning: a spoiler and a wheel set bought with the starting money, then a set too dear for what is left.
+click $TUNE_SPOILER 0.6
+click $(part 1) 0.8
+shot 15a-tuning-spoiler
+click $TUNE_BUY 0.8
+shot 15b-tuning-spoiler-bought
+click $TUNE_WHEELS 0.6
+click $(part 1) 0.8
+click $TUNE_BUY 0.8
+shot 15c-tuning-wheels-bought
+click $(part 3) 0.8
+click $TUNE_BUY 0.8
+shot 15d-tuning-too-dear
 click $GARAGE_PLAY
 scene SelectLevel 10 0.5
 shot 16-level-choice
@@ -114,6 +130,16 @@ click $LEVEL_CITY 0.05
 for i in 1 2 3; do shot "17-loading-$i"; done
 scene Level_1 30 3.0
 shot 18-level1
+# A short drive: the on-screen gas pedal held and a turn (the arrow key), so the camera sees the
+# car's side, its spoiler and wheels.
+xdotool mousemove $HUD_GAS mousedown 1
+sleep 0.8
+xdotool keydown Left
+sleep 0.9
+xdotool keyup Left
+xdotool mouseup 1
+sleep 0.2
+shot 18b-level1-turning
 click $HUD_PAUSE 0.8
 shot 19-pause
 click $PAUSE_GARAGE

@@ -39,8 +39,17 @@ class Probe : public engine::Behaviour {
         const bool reachable = *state_ == 1;
         engine::Log::Info(reachable ? "Rooms: the room service answers"
                                     : "Rooms: the room service cannot be reached");
+        if (service_ && !keep_) {
+            // Gone for good before anyone hears the answer: a connection still closing would be
+            // taken for the level's own and then reported lost.
+            service_->Disconnect();
+            const double by = engine().time().realtimeSinceStartup + 1.0;
+            while (service_->client().connected() || service_->client().connecting()) {
+                if (engine().time().realtimeSinceStartup >= by) break;
+                co_await engine::NextFrame{};
+            }
+        }
         Restore();
-        if (service_ && !keep_) service_->Disconnect();
         auto done = std::move(answer);
         engine().Destroy(&gameObject());
         if (done) done(reachable);
