@@ -80,6 +80,8 @@ void AICarController::ResetDriver() {
     passed_ = nullptr;
     obstacle_ = nullptr;
     obstacleDistance = INFINITY;
+    stopLine_ = runStopLine_ = nullptr;
+    stopLineDistance = INFINITY;
 }
 
 void AICarController::FixedUpdate() {
@@ -96,6 +98,7 @@ void AICarController::FixedUpdate() {
     DoNavigation();
     DoDirectionUpdate();
     DoObstacleRaycasts();
+    LookForStopLine();
     ComputeInputs(dt);
     DoEngine();
     DoAntiRollBars();
@@ -220,6 +223,34 @@ bool AICarController::CastAhead(const Vector3& from, const Vector3& to, RaycastH
     if (!world || len < 1e-3f) return false;
     if (!world->Raycast(from, d, hit, len, obstacleLayers, QueryTriggerInteraction::Ignore, rb_)) return false;
     return hit.normal.y <= 0.7f;  // the ground, a ramp: not in the way
+}
+
+void AICarController::LookForStopLine() {
+    stopLineDistance = INFINITY;
+    const PhysicsWorld* world = stopLineLayers ? engine().GetSubsystem<PhysicsWorld>() : nullptr;
+    if (!world) return;
+    const Vector3 ahead = LevelDirection(forward(), Vector3(0, 0, 1));
+    const Vector3 from = position() + ahead * frontOffset + Vector3(0, obstacleRayHeight, 0);
+    RaycastHit hit;
+    const bool seen = world->Raycast(from, ahead, hit, stopLineLookAhead, stopLineLayers, QueryTriggerInteraction::Collide, rb_);
+    // Another approach's line (across, or for the other way) is not this car's to stop at.
+    if (!seen || !hit.collider || glm::dot(LevelDirection(hit.collider->transform().forward(), -ahead), ahead) < 0.7f) {
+        stopLine_ = runStopLine_ = nullptr;
+        return;
+    }
+    Collider* line = hit.collider;
+    if (line == runStopLine_.get()) return;
+    if (line != stopLine_.get()) {
+        // Newly up: stop if that takes no more than a firm brake, else carry on over it.
+        const float need = speed * speed / (2.f * std::max(0.1f, hit.distance - 1.f));
+        if (need > 1.25f * std::max(0.5f, brakingDeceleration)) {
+            runStopLine_ = line;
+            stopLine_ = nullptr;
+            return;
+        }
+        stopLine_ = line;
+    }
+    stopLineDistance = hit.distance;
 }
 
 bool AICarController::ExtentOf(Collider* c, Extent& out) const {
@@ -426,6 +457,10 @@ void AICarController::ComputeInputs(float dt) {
         targetSpeed = std::min(targetSpeed, allowed);
         tooClose = obstacleDistance < gap * 0.7f && speed > u;
     }
+    if (std::isfinite(stopLineDistance)) {
+        const float decel = std::max(0.5f, brakingDeceleration);
+        targetSpeed = std::min(targetSpeed, std::sqrt(2.f * decel * std::max(0.f, stopLineDistance - 1.f)));
+    }
     // Facing well away from where it should go: slow to a crawl and turn.
     if (std::fabs(angle) > 60.f) targetSpeed = std::min(targetSpeed, 5.f);
 
@@ -507,6 +542,8 @@ void AICarController::Reflect(TypeBuilder<AICarController>& t) {
         .Field("maxLaneOffset", &AICarController::maxLaneOffset)
         .Field("passClearance", &AICarController::passClearance)
         .Field("passSpeedLimit", &AICarController::passSpeedLimit)
+        .Field("stopLineLayers", &AICarController::stopLineLayers)
+        .Field("stopLineLookAhead", &AICarController::stopLineLookAhead)
         .Field("stuckTime", &AICarController::stuckTime)
         .Field("reverseTime", &AICarController::reverseTime);
 }

@@ -10,6 +10,11 @@
 // a few more rays before it pulls out). It reverses out only when it is stuck against something
 // without a body of its own (a wall); behind a standing car it waits.
 //
+// With `stopLineLayers` set it also stops at the trigger volumes of those layers that stand across
+// its way facing the way it drives (a junction's stop line while its signal is not green), unless
+// one appears too close to stop at without braking hard (an amber light): then it drives on over
+// that one.
+//
 // Every physics step runs, in this order, the overridable steps
 //   DoNavigation, DoDirectionUpdate, DoObstacleRaycasts, (inputs are computed), DoEngine,
 //   DoAntiRollBars, DoGearShifting, DoWheelAlignment.
@@ -58,6 +63,8 @@ class AICarController : public Behaviour {
     float maxLaneOffset = 3.5f;        // m it may move off the waypoint line to go round something
     float passClearance = 0.7f;        // m of air it leaves beside what it goes round
     float passSpeedLimit = 4.f;        // m/s: slower obstacles are gone round, faster ones followed
+    int stopLineLayers = 0;        // trigger volumes it stops at (none by default)
+    float stopLineLookAhead = 30;  // m ahead of the front bumper it looks for them
     float stuckTime = 2.0f;    // s with full motor and no movement before reversing
     float reverseTime = 1.5f;  // s of reversing
 
@@ -73,6 +80,7 @@ class AICarController : public Behaviour {
     float obstacleSpeed = 0;            // m/s of that obstacle along the driver's heading
     float laneOffset = 0;               // m right of the waypoint line it wants to be (going round)
     bool passing = false;               // going round an obstacle
+    float stopLineDistance = INFINITY;  // m from the front bumper to the stop line it stops at
     int currentWaypoint = 0;  // index of the waypoint being driven to
     int waypointsPassed = 0;
     int lapsCompleted = 0;
@@ -109,6 +117,7 @@ class AICarController : public Behaviour {
     // The waypoint line near a point: the nearest point on it and the line's level direction there.
     void LineFrameAt(const Vector3& p, Vector3& onLine, Vector3& direction) const;
     void Scan();
+    void LookForStopLine();
     bool CastAhead(const Vector3& from, const Vector3& to, RaycastHit& hit) const;
     // Whether a path `offset` right of the line is clear from here to past `obstacle`'s far end.
     bool PassLaneClear(float offset, const Vector3& onLine, const Vector3& lineDir, float farAlong) const;
@@ -132,6 +141,8 @@ class AICarController : public Behaviour {
     bool obstacleHasBody_ = false;
     Ref<Collider> obstacle_;  // what it brakes for (none: nothing ahead)
     Ref<Collider> passed_;    // what it goes round
+    Ref<Collider> stopLine_;      // the stop line it is stopping at
+    Ref<Collider> runStopLine_;   // the one it saw too late and drives over
     float passSide_ = 1;      // +1 it goes round on the right, -1 on the left
 };
 

@@ -194,4 +194,56 @@ TEST(AICarController, CountsWaypointsAndLapsAndResetClearsThem) {
     EXPECT_FALSE(ai->reversing);
 }
 
+TEST(AICarController, StopsAtAStopLineFacingItsWayUnlessItComesUpTooLate) {
+    // A junction's stop line across the first straight: a trigger volume of its own layer.
+    constexpr int kLineLayer = 11;
+    const struct {
+        const char* what;
+        float yaw;        // the line's facing (0: the car's way, north)
+        float appearGap;  // m from the front bumper when the line comes up (INFINITY: up from the start)
+        bool stops;
+    } cases[] = {
+        {"a red light ahead", 0, INFINITY, true},
+        {"the other way's line", 180, INFINITY, false},
+        {"amber too close to stop", 0, 4.f, false},
+        {"amber with room to stop", 0, 40.f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        AiTestTrack track(engine);
+        GameObject* car = track.SpawnCar("Driver");
+        auto* ai = car->GetComponent<AICarController>();
+        ai->maxSpeed = 14;
+        ai->stopLineLayers = 1 << kLineLayer;
+        GameObject* line = engine.CreateGameObject("StopLine");
+        line->SetLayer(kLineLayer);
+        line->transform().SetPosition({0, 0, 90});
+        line->transform().SetEulerAngles({0, c.yaw, 0});
+        auto* box = line->AddComponent<BoxCollider>();
+        box->size = Vector3(6, 2, 1);
+        box->center = Vector3(0, 1, 0);
+        box->isTrigger = true;
+        box->Rebuild();
+        auto front = [&] { return car->transform().position().z + ai->frontOffset; };
+        if (std::isfinite(c.appearGap)) {
+            line->SetActive(false);
+            for (int i = 0; i < 1500 && front() < 89.5f - c.appearGap; ++i) engine.Step(0.02f);
+            ASSERT_GT(ai->speed, 10.f) << "up to speed when the light changes";
+            line->SetActive(true);
+        }
+        if (c.stops) RunFor(engine, 14.f);
+        if (c.stops) {
+            EXPECT_LT(std::fabs(ai->speed), 0.3f);
+            EXPECT_GT(front(), 84.f) << "stopped at the line, not far short of it";
+            EXPECT_LT(front(), 89.5f) << "stopped before it";
+            line->SetActive(false);  // green
+        }
+        // On over the line along the first straight (it runs to z = 150).
+        for (int i = 0; i < 1000 && front() < 100.f; ++i) engine.Step(0.02f);
+        EXPECT_GT(front(), 100.f) << "drove on over the line";
+        EXPECT_LT(car->transform().position().x, 5.f);
+    }
+}
+
 }  // namespace
