@@ -449,6 +449,7 @@ class CityMaker {
     void Signal(GameObject* junction, const Vector3& at, const Vector3& driving, std::vector<engine::Ref<GameObject>>* lenses);
     void Places();
     void PlaceMissions(GameObject* missions);
+    void Route(GameObject* mission, const CityNamedPlace& m);
     void GasStation(GameObject* parent, const CityNamedPlace& s);
     void RaceEntry(GameObject* parent, const CityRaceEntry& r);
     void Billboard();
@@ -1077,10 +1078,13 @@ void CityMaker::Places() {
     PlaceMissions(missions);
 }
 
-// A mission anchor "<Name>" with a template Resources/Missions/<Name> gets that template, with
-// the template's StartPoint at the anchor and its Destination at the anchor named like it with
-// "Destination" for "Mission" ("FreightMission" -> "FreightDestination"). The missions' delayed
-// returns run on the Missions object.
+// A mission anchor "<Name>" with a template Resources/Missions/<Name> gets that template, placed
+// at the anchor (its StartPoint there, the rest of it around in the template's own coordinates),
+// with its Destination at the anchor named like it with "Destination" for "Mission"
+// ("FreightMission" -> "FreightDestination") and, when the template has a Route, the anchor's
+// route as that object's children: a waypoint every few metres along the corners, closed. The
+// mission is put together in the template pool, so its components wake where they stand. The
+// missions' delayed returns run on the Missions object.
 void CityMaker::PlaceMissions(GameObject* missions) {
     missions->AddComponent<CoroutineHost>();
     auto anchor = [&](const std::string& name) -> const CityNamedPlace* {
@@ -1095,8 +1099,10 @@ void CityMaker::PlaceMissions(GameObject* missions) {
     for (const auto& m : L.missionAnchors) {
         const GameObject* tpl = e_.resources().Load("Missions/" + m.name);
         if (!tpl) continue;
-        GameObject* mission = e_.Instantiate(*tpl, &missions->transform());
+        GameObject* mission = e_.CloneToPool(*tpl);
         mission->SetName(m.name);
+        put(mission, m.pose, 0.f);
+        Route(mission, m);
         if (engine::Transform* start = mission->transform().Find("StartPoint")) {
             put(&start->gameObject(), m.pose, 0.f);
             Visual(e_, &start->gameObject(), "Pad", Primitives::Box({7, 0.06f, 7}), p_.missionMark, {0, 0.03f + kKerb, 0}, false);
@@ -1110,11 +1116,31 @@ void CityMaker::PlaceMissions(GameObject* missions) {
         if (!d) {
             engine::Log::Error("City: mission '" + m.name + "' has no destination anchor '" + destName + "'");
             e_.DestroyImmediate(&dest->gameObject());
-            continue;
+        } else {
+            put(&dest->gameObject(), d->pose, 0.f);
+            Visual(e_, &dest->gameObject(), "Pad", Primitives::Box({7, 0.06f, 7}), p_.missionMark, {0, 0.03f + kKerb, 0}, false);
+            Visual(e_, &dest->gameObject(), "Beacon", Primitives::Box({0.8f, 14, 0.8f}), p_.missionMark, {0, 7 + kKerb, 0});
         }
-        put(&dest->gameObject(), d->pose, 0.f);
-        Visual(e_, &dest->gameObject(), "Pad", Primitives::Box({7, 0.06f, 7}), p_.missionMark, {0, 0.03f + kKerb, 0}, false);
-        Visual(e_, &dest->gameObject(), "Beacon", Primitives::Box({0.8f, 14, 0.8f}), p_.missionMark, {0, 7 + kKerb, 0});
+        e_.PlaceInScene(mission, &missions->transform());
+    }
+}
+
+void CityMaker::Route(GameObject* mission, const CityNamedPlace& m) {
+    engine::Transform* route = mission->transform().Find("Route");
+    if (!route) return;
+    if (m.route.size() < 2) {
+        engine::Log::Error("City: mission '" + m.name + "' follows a route, but its anchor lists no route corners");
+        return;
+    }
+    constexpr float kSpacing = 10.f;
+    int k = 0;
+    for (size_t c = 0; c < m.route.size(); ++c) {
+        const Vector3 a = m.route[c].position(0.f), b = m.route[(c + 1) % m.route.size()].position(0.f);
+        const int n = std::max(1, static_cast<int>(std::lround(glm::distance(a, b) / kSpacing)));
+        for (int i = 0; i < n; ++i) {
+            GameObject* w = e_.CreateGameObject("Waypoint_" + std::to_string(++k), route);
+            w->transform().SetPosition(a + (b - a) * (static_cast<float>(i) / static_cast<float>(n)));
+        }
     }
 }
 

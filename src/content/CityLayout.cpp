@@ -237,7 +237,13 @@ bool ParseCityLayout(const Json& doc, CityLayout& out, std::string& error) {
         return rn.ok();
     };
     r.List("gasStations", c.gasStations, named);
-    r.List("missions", c.missionAnchors, named);
+    r.List("missions", c.missionAnchors, [&](const Json& j, const std::string& at, CityNamedPlace& p) {
+        if (!named(j, at, p)) return false;
+        Reader rm(j, at, error);
+        rm.List("route", p.route, [&](const Json& x, const std::string& where, CityPose& corner) { return rm.Pose(x, where, corner); });
+        if (rm.ok() && p.route.size() == 1) rm.Fail("route", "needs at least two corners");
+        return rm.ok();
+    });
     r.List("raceEntries", c.raceEntries, [&](const Json& j, const std::string& at, CityRaceEntry& e) {
         Reader re(j, at, error);
         re.String("name", e.name, true);
@@ -268,8 +274,11 @@ bool ParseCityLayout(const Json& doc, CityLayout& out, std::string& error) {
     }
     for (size_t k = 0; k < c.onlineSpawns.size(); ++k) check(c.onlineSpawns[k], "onlineSpawns[" + std::to_string(k) + "]");
     for (size_t k = 0; k < c.sirenPlaces.size(); ++k) check(c.sirenPlaces[k], "sirenPlaces[" + std::to_string(k) + "]");
-    for (size_t k = 0; k < c.missionAnchors.size(); ++k)
+    for (size_t k = 0; k < c.missionAnchors.size(); ++k) {
         check(c.missionAnchors[k].pose, "missions[" + std::to_string(k) + "]");
+        for (size_t n = 0; n < c.missionAnchors[k].route.size(); ++n)
+            check(c.missionAnchors[k].route[n], "missions[" + std::to_string(k) + "].route[" + std::to_string(n) + "]");
+    }
     for (size_t k = 0; k < c.ramps.size(); ++k) check(c.ramps[k].pose, "ramps[" + std::to_string(k) + "]");
     if (!r.ok()) return false;
     out = std::move(c);

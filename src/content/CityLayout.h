@@ -27,6 +27,9 @@ struct CityPose {
 struct CityNamedPlace {
     std::string name;
     CityPose pose;
+    // A mission's route through the streets: the corners, in driving order ([x, z] each); the
+    // last leads back to the first.
+    std::vector<CityPose> route;
 };
 
 struct CityRaceEntry {

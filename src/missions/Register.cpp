@@ -11,6 +11,7 @@
 #include "missions/MissionTrigger.h"
 #include "missions/StopIntruderMission.h"
 #include "missions/TriggeredObject.h"
+#include "missions/TupleMissionController.h"
 
 void RegisterMissionsTypes() {
     engine::RegisterType<Mission>("Mission");
@@ -24,4 +25,5 @@ void RegisterMissionsTypes() {
     engine::RegisterType<StopIntruderMission>("StopIntruderMission");
     engine::RegisterType<IntruderMissionController>("IntruderMissionController");
     engine::RegisterType<MissionButtonKey>("MissionButtonKey");
+    engine::RegisterType<TupleMissionController>("TupleMissionController");
 }
