@@ -450,6 +450,7 @@ class CityMaker {
     void Places();
     void PlaceMissions(GameObject* missions);
     void Route(GameObject* mission, const CityNamedPlace& m);
+    void Destination(GameObject* dest, const CityNamedPlace& m);
     void GasStation(GameObject* parent, const CityNamedPlace& s);
     void RaceEntry(GameObject* parent, const CityRaceEntry& r);
     void Billboard();
@@ -1087,11 +1088,6 @@ void CityMaker::Places() {
 // missions' delayed returns run on the Missions object.
 void CityMaker::PlaceMissions(GameObject* missions) {
     missions->AddComponent<CoroutineHost>();
-    auto anchor = [&](const std::string& name) -> const CityNamedPlace* {
-        for (const auto& m : L.missionAnchors)
-            if (m.name == name) return &m;
-        return nullptr;
-    };
     auto put = [](GameObject* go, const CityPose& p, float y) {
         go->transform().SetPosition(p.position(y));
         go->transform().SetEulerAngles({0, p.yaw, 0});
@@ -1108,21 +1104,26 @@ void CityMaker::PlaceMissions(GameObject* missions) {
             Visual(e_, &start->gameObject(), "Pad", Primitives::Box({7, 0.06f, 7}), p_.missionMark, {0, 0.03f + kKerb, 0}, false);
             Visual(e_, &start->gameObject(), "Post", Primitives::Box({0.5f, 4, 0.5f}), p_.missionMark, {3.8f, 2 + kKerb, 0});
         }
-        engine::Transform* dest = mission->transform().Find("Destination");
-        if (!dest) continue;
-        std::string destName = m.name;
-        if (const size_t at = destName.rfind("Mission"); at != std::string::npos) destName.replace(at, 7, "Destination");
-        const CityNamedPlace* d = destName != m.name ? anchor(destName) : nullptr;
-        if (!d) {
-            engine::Log::Error("City: mission '" + m.name + "' has no destination anchor '" + destName + "'");
-            e_.DestroyImmediate(&dest->gameObject());
-        } else {
-            put(&dest->gameObject(), d->pose, 0.f);
-            Visual(e_, &dest->gameObject(), "Pad", Primitives::Box({7, 0.06f, 7}), p_.missionMark, {0, 0.03f + kKerb, 0}, false);
-            Visual(e_, &dest->gameObject(), "Beacon", Primitives::Box({0.8f, 14, 0.8f}), p_.missionMark, {0, 7 + kKerb, 0});
-        }
+        if (engine::Transform* dest = mission->transform().Find("Destination")) Destination(&dest->gameObject(), m);
         e_.PlaceInScene(mission, &missions->transform());
     }
+}
+
+void CityMaker::Destination(GameObject* dest, const CityNamedPlace& m) {
+    std::string destName = m.name;
+    if (const size_t at = destName.rfind("Mission"); at != std::string::npos) destName.replace(at, 7, "Destination");
+    const CityNamedPlace* d = nullptr;
+    for (const auto& a : L.missionAnchors)
+        if (a.name == destName && destName != m.name) d = &a;
+    if (!d) {
+        engine::Log::Error("City: mission '" + m.name + "' has no destination anchor '" + destName + "'");
+        e_.DestroyImmediate(dest);
+        return;
+    }
+    dest->transform().SetPosition(d->pose.position(0.f));
+    dest->transform().SetEulerAngles({0, d->pose.yaw, 0});
+    Visual(e_, dest, "Pad", Primitives::Box({7, 0.06f, 7}), p_.missionMark, {0, 0.03f + kKerb, 0}, false);
+    Visual(e_, dest, "Beacon", Primitives::Box({0.8f, 14, 0.8f}), p_.missionMark, {0, 7 + kKerb, 0});
 }
 
 void CityMaker::Route(GameObject* mission, const CityNamedPlace& m) {
