@@ -48,5 +48,7 @@ void MissionButtonKey::Update() {
     if (!in.GetKeyDown(Key::Return) && !(pad && in.GetButtonDown(GamepadButton::South))) return;
     auto* button = GetComponent<engine::ui::Button>();
     if (!button || !button->IsInteractable() || KeysTakenElsewhere()) return;
+    for (const MissionButtonKey* other : engine().FindObjectsOfType<MissionButtonKey>())
+        if (other != this && other->enabled() && other->priority > priority) return;
     button->Press();
 }

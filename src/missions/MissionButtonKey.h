@@ -3,7 +3,9 @@
 // gamepad's South button, presses the button while it shows. The key's name is added to the
 // button's label ("START  (Enter)", or "(A)" with a gamepad). The key waits while the free ride is
 // paused, while a fuel dialog or a full-screen advert takes the keys, and while the button is not
-// interactable.
+// interactable. When buttons with keys show together (a result panel over the start prompt, when
+// the mission ends at its start point), only those of the highest `priority` answer: the result
+// panels' CLOSE has 1, a prompt's START 0.
 
 #include <string>
 
@@ -15,13 +17,16 @@ class MissionButtonKey : public engine::Behaviour {
   public:
     std::string keyHint = "Enter";
     std::string padHint = "A";
+    int priority = 0;
 
     void Start() override;
     void Update() override;
     void LateUpdate() override;
 
     static void Reflect(engine::TypeBuilder<MissionButtonKey>& t) {
-        t.Field("keyHint", &MissionButtonKey::keyHint).Field("padHint", &MissionButtonKey::padHint);
+        t.Field("keyHint", &MissionButtonKey::keyHint)
+            .Field("padHint", &MissionButtonKey::padHint)
+            .Field("priority", &MissionButtonKey::priority);
     }
 
   private:

@@ -5,6 +5,8 @@
 #include "../modes/freeride/FreeRideFixture.h"
 #include "missions/CoroutineHost.h"
 #include "missions/IntruderMissionController.h"
+#include "missions/MissionButtonKey.h"
+#include "platform/ui/Button.h"
 #include "missions/StopIntruderMission.h"
 #include "modes/SmartAICarController.h"
 #include "platform/ui/Text.h"
@@ -215,4 +217,28 @@ TEST(IntruderRouteTest, TheRouteIsFilledInEveryFewMetresAndRoundedAtItsCorners) 
     EXPECT_LE(longest, 8 * 1.25f) << "no gap much longer than the spacing, the closing leg included";
     EXPECT_GT(farthestFromCorner, 2.f) << "corners are cut, not driven into";
     EXPECT_TRUE(IntruderMissionController::Waypoints({{0, 0, 0}, {0, 0, 0}, {5, 0, 0}}, 9, 8).empty());
+}
+
+// A mission that ends at its start point shows its prompt under the result panel: Return closes
+// the panel and leaves START alone.
+TEST_F(FreeRideTest, WithAPromptUnderAResultPanelReturnPressesOnlyClose) {
+    Load();
+    int starts = 0, closes = 0;
+    auto button = [&](const char* name, int priority, int& count) {
+        GameObject* go = e.CreateGameObject(name);
+        auto* b = go->AddComponent<engine::ui::Button>();
+        auto* key = go->AddComponent<MissionButtonKey>();
+        key->priority = priority;
+        return b->onClick.Subscribe([&count] { ++count; });
+    };
+    auto startSub = button("START", 0, starts);
+    auto closeSub = button("CLOSE", 1, closes);
+    Frames(1);
+    Tap(engine::input::Key::Return);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(starts, 0);
+    e.Destroy(e.Find("CLOSE"));
+    Frames(1);
+    Tap(engine::input::Key::Return);
+    EXPECT_EQ(starts, 1) << "alone, the prompt answers";
 }
