@@ -66,6 +66,7 @@ RoomClient::~RoomClient() {
 
 bool RoomClient::Connect(const std::string& host, uint16_t port, const std::string& gameVersion) {
     if (peer_) return false;
+    closedWhileConnecting_ = false;
     gameVersion_ = gameVersion;
     redirect_ = {};
     return Open(host, port);
@@ -129,6 +130,13 @@ void RoomClient::OnConnectFailed() {
 
 void RoomClient::Disconnect() {
     if (!peer_) return;
+    if (peer_->state != ENET_PEER_STATE_CONNECTED) {
+        // ENet drops a connection still being made without an event: the next Service reports it.
+        enet_peer_reset(peer_);
+        peer_ = nullptr;
+        closedWhileConnecting_ = true;
+        return;
+    }
     Flush();
     enet_peer_disconnect(peer_, 0);
     pendingCause_ = DisconnectCause::DisconnectByClient;
@@ -152,6 +160,10 @@ void RoomClient::Close(DisconnectCause cause) {
 
 void RoomClient::Service() {
     if (!host_) return;
+    if (closedWhileConnecting_) {
+        closedWhileConnecting_ = false;
+        return Close(DisconnectCause::DisconnectByClient);
+    }
     // Streams due at the send rate.
     const double now = Now();
     const double interval = sendRate > 0 ? 1.0 / sendRate : 0.1;

@@ -164,6 +164,7 @@ class RoomClient {
     std::map<uint32_t, Outgoing> streams_;
     std::vector<uint8_t> batch_[2];
     DisconnectCause pendingCause_ = DisconnectCause::None;
+    bool closedWhileConnecting_ = false;
     uint32_t closes_ = 0;  // counts Close calls (a batch stops being read after one)
 };
 

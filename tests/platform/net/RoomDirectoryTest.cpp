@@ -160,6 +160,55 @@ TEST_F(SharedLobby, ASecondServerCannotTakeALiveServersAddress) {
     EXPECT_NE(error.find("already advertises"), std::string::npos) << error;
 }
 
+// ---- boulevard-rooms' lobby flags ---------------------------------------------------------------
+
+TEST(RoomsCommandLine, TheLobbyFlagsAreDocumentedCheckedAndAnUnreachableRedisStopsTheServer) {
+    const std::string nobody = "127.0.0.1:" + std::to_string(boulevard_test::FreeLoopbackPort(SOCK_STREAM));
+    const std::string port = std::to_string(boulevard_test::FreeLoopbackPort(SOCK_DGRAM));
+    struct Case {
+        std::string args;
+        int exit;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--help", 0, "--redis HOST:PORT"},
+        {"--help", 0, "--advertise HOST:PORT"},
+        {"--redis 127.0.0.1:6390", 2, "go together"},
+        {"--advertise 127.0.0.1:7001", 2, "go together"},
+        {"--redis localhost --advertise 127.0.0.1:7001", 2, "bad option"},
+        {"--redis 127.0.0.1:6390 --advertise 127.0.0.1:0", 2, "bad option"},
+        {"--bind 127.0.0.1 --port " + port + " --redis " + nobody + " --advertise 127.0.0.1:" + port, 1,
+         "cannot reach Redis"},
+    };
+    for (const Case& c : cases) {
+        FILE* out = popen((std::string(BOULEVARD_ROOMS_EXE) + " " + c.args + " 2>&1").c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        std::string text;
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
+        const int status = pclose(out);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.exit) << c.args << "\n" << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << c.args << "\n" << text;
+    }
+}
+
+// A player who gives up while a connection is still being made (to a first server, or to the
+// room's server after a redirect) hears it, and can connect again.
+TEST(RoomClientConnecting, GivingUpBeforeTheServerAnswersIsReportedAndLeavesTheClientFree) {
+    RoomClient client;
+    std::vector<DisconnectCause> causes;
+    client.callbacks.disconnected = [&](DisconnectCause c) { causes.push_back(c); };
+    const uint16_t nobody = boulevard_test::FreeLoopbackPort(SOCK_DGRAM);
+    ASSERT_TRUE(client.Connect("127.0.0.1", nobody, "2.0"));
+    client.Service();
+    ASSERT_TRUE(client.connecting());
+    client.Disconnect();
+    client.Service();
+    EXPECT_EQ(causes, std::vector<DisconnectCause>{DisconnectCause::DisconnectByClient});
+    EXPECT_FALSE(client.connecting());
+    EXPECT_TRUE(client.Connect("127.0.0.1", nobody, "2.0"));
+}
+
 // ---- Room servers sharing one lobby -------------------------------------------------------------
 
 struct Player {
