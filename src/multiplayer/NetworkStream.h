@@ -1,7 +1,9 @@
 #pragma once
 // The typed values a networked component writes and reads, in order: floats, 3-vectors (x, y, z),
-// rotations (x, y, z, w) and booleans. A reader that runs short or meets a value that is not a
-// finite number reports it and the whole update is dropped.
+// rotations (x, y, z, w) and booleans. Booleans written one after another share bytes, eight to a
+// byte from the lowest bit (a car's seven switches take one byte, not seven); the bits a group
+// leaves unused are zero. A reader that runs short, meets a value that is not a finite number or a
+// set unused bit reports it and the whole update is dropped.
 
 #include <algorithm>
 #include <cmath>
@@ -24,30 +26,47 @@ class NetworkStream {
     bool isWriting() const { return !reading_; }
     bool isReading() const { return reading_; }
 
-    void Send(float v) { w_.F32(v); }
-    void Send(bool v) { w_.U8(v ? 1 : 0); }
+    void Send(float v) {
+        bitsOut_ = 8;
+        w_.F32(v);
+    }
+    void Send(bool v) {
+        if (bitsOut_ == 8) {
+            w_.U8(0);
+            bitsOut_ = 0;
+        }
+        if (v) w_.bytes().back() = static_cast<uint8_t>(w_.bytes().back() | (1u << bitsOut_));
+        ++bitsOut_;
+    }
     void Send(const engine::Vector3& v) {
+        bitsOut_ = 8;
         w_.F32(v.x);
         w_.F32(v.y);
         w_.F32(v.z);
     }
     void Send(const engine::Quaternion& q) {
+        bitsOut_ = 8;
         w_.F32(q.x);
         w_.F32(q.y);
         w_.F32(q.z);
         w_.F32(q.w);
     }
 
-    bool Receive(float& v) { return ok_ = ok_ && reader_.F32(v); }
+    bool Receive(float& v) { return ok_ = EndBits() && reader_.F32(v); }
     bool Receive(bool& v) {
-        uint8_t b = 0;
-        ok_ = ok_ && reader_.U8(b) && b <= 1;
-        v = b == 1;
-        return ok_;
+        v = false;
+        if (!ok_) return false;
+        if (bitsIn_ == 8) {
+            if (!reader_.U8(byteIn_)) return ok_ = false;
+            bitsIn_ = 0;
+        }
+        v = (byteIn_ >> bitsIn_) & 1u;
+        ++bitsIn_;
+        return true;
     }
-    bool Receive(engine::Vector3& v) { return ok_ = ok_ && reader_.F32(v.x) && reader_.F32(v.y) && reader_.F32(v.z); }
+    bool Receive(engine::Vector3& v) { return ok_ = EndBits() && reader_.F32(v.x) && reader_.F32(v.y) && reader_.F32(v.z); }
     bool Receive(engine::Quaternion& q) {
-        ok_ = ok_ && reader_.F32(q.x) && reader_.F32(q.y) && reader_.F32(q.z) && reader_.F32(q.w);
+        ok_ = EndBits() && reader_.F32(q.x) && reader_.F32(q.y) && reader_.F32(q.z) && reader_.F32(q.w);
         // A rotation must have a length to normalise; huge components are scaled first.
         if (ok_) {
             const float m = std::max(std::max(std::abs(q.x), std::abs(q.y)), std::max(std::abs(q.z), std::abs(q.w)));
@@ -58,7 +77,7 @@ class NetworkStream {
         return ok_;
     }
 
-    bool ok() const { return ok_; }
+    bool ok() const { return ok_ && (bitsIn_ == 8 || (byteIn_ >> bitsIn_) == 0); }
     bool atEnd() const { return reader_.AtEnd(); }
     const std::vector<uint8_t>& bytes() const { return w_.bytes(); }
 
@@ -68,4 +87,15 @@ class NetworkStream {
     engine::net::Reader reader_{nullptr, 0};
     bool reading_ = false;
     bool ok_ = true;
+    int bitsOut_ = 8;  // bits used in the last byte written, 8 when it holds no booleans
+    int bitsIn_ = 8;   // bits taken from byteIn_
+    uint8_t byteIn_ = 0;
+
+    // A group of booleans ends: its unused bits must be clear.
+    bool EndBits() {
+        if (!ok_) return false;
+        const bool clean = bitsIn_ == 8 || (byteIn_ >> bitsIn_) == 0;
+        bitsIn_ = 8;
+        return clean;
+    }
 };

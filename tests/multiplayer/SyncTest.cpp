@@ -203,6 +203,38 @@ Motion Drive(bool buffered) {
     return m;
 }
 
+// Booleans in a row share a byte, eight to it; a value of another kind starts afresh, and a
+// stray bit in a group's unused part refuses the update.
+TEST(NetworkStreamBits, BooleansInARowShareBytesAndStrayBitsAreRefused) {
+    const bool pattern[] = {true, false, true, true, false, false, false, true, true};  // nine: two bytes
+    NetworkStream out;
+    for (bool b : pattern) out.Send(b);
+    out.Send(1.5f);
+    out.Send(true);
+    ASSERT_EQ(out.bytes().size(), 2u + 4u + 1u);
+
+    NetworkStream in(out.bytes());
+    for (bool b : pattern) {
+        bool v = !b;
+        ASSERT_TRUE(in.Receive(v));
+        EXPECT_EQ(v, b);
+    }
+    float f = 0;
+    bool last = false;
+    EXPECT_TRUE(in.Receive(f) && in.Receive(last));
+    EXPECT_FLOAT_EQ(f, 1.5f);
+    EXPECT_TRUE(last);
+    EXPECT_TRUE(in.ok() && in.atEnd());
+
+    std::vector<uint8_t> stray = out.bytes();
+    stray[1] |= 0x80;  // beyond the ninth boolean
+    NetworkStream bad(stray);
+    bool v;
+    for (size_t i = 0; i < std::size(pattern); ++i) bad.Receive(v);
+    EXPECT_FALSE(bad.Receive(f));
+    EXPECT_FALSE(bad.ok());
+}
+
 TEST(SnapshotBuffer, ARemoteCarMovesSmoothlyAtTenUpdatesASecondWithJitterAndLoss) {
     const double perUpdate = 20 * 0.1;  // metres the car moves between two updates
     const Motion buffered = Drive(true);

@@ -37,6 +37,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "multiplayer/NetworkStream.h"
 #include "platform/core/Log.h"
 #include "platform/net/RoomServer.h"
 #include "platform/net/Wire.h"
@@ -50,7 +51,20 @@ constexpr int kMaxPlayers = 4000;
 constexpr double kMaxStreamSeconds = 120;
 constexpr int kRoomSize = 10;
 constexpr double kStreamHz = 10;
-constexpr size_t kCarUpdateBytes = 67;  // a car's stream: 13 values, the horn and the owner's clock
+// A car's update as NetworkCar writes it: the inputs, pose, velocity, six lamps, the throttle, the
+// horn and the owner's clock.
+size_t CarUpdateBytes() {
+    NetworkStream s;
+    for (int i = 0; i < 3; ++i) s.Send(0.f);
+    s.Send(engine::Vector3(0.f));
+    s.Send(engine::Quaternion(1.f, 0.f, 0.f, 0.f));
+    s.Send(engine::Vector3(0.f));
+    for (int i = 0; i < 6; ++i) s.Send(false);
+    s.Send(0.f);
+    s.Send(false);
+    s.Send(0.f);
+    return s.bytes().size();
+}
 const char* kGameVersion = "load";
 
 const char* kHelp =
@@ -418,7 +432,7 @@ void RelayRun(const Options& o, const ENetAddress& server, const ServerCpu& cpu)
     for (auto& s : swarms)
         for (auto& p : s->players) p->nextSend = t0 + phase(rng);
 
-    std::vector<uint8_t> payload(kCarUpdateBytes, 0);
+    std::vector<uint8_t> payload(CarUpdateBytes(), 0);
     auto stream = [&](double seconds) {
         RunSwarms(swarms, seconds, [&](Swarm& s) {
             const double now = Seconds(Clock::now());
@@ -474,8 +488,8 @@ void RelayRun(const Options& o, const ENetAddress& server, const ServerCpu& cpu)
     }
     const double n = o.players;
     const double expected = static_cast<double>(out) * (kRoomSize - 1);
-    std::printf("relay players: %d in %d rooms, %.0f updates/s each, %.1f s measured\n", o.players, o.players / kRoomSize,
-                kStreamHz, wall);
+    std::printf("relay players: %d in %d rooms, %.0f updates/s each of %zu bytes, %.1f s measured\n", o.players,
+                o.players / kRoomSize, kStreamHz, CarUpdateBytes(), wall);
     std::printf("relay updates: %" PRIu64 " sent, %" PRIu64 " received of %.0f expected (%.2f %%)\n", out, in, expected,
                 expected > 0 ? 100.0 * static_cast<double>(in) / expected : 0.0);
     std::printf("relay server cpu: %.3f s over %.1f s (%.1f %% of a core)\n", cpuUsed, wall, 100 * cpuUsed / wall);
@@ -705,6 +719,7 @@ int main(int argc, char** argv) {
         stop = false;
         // The same loop as boulevard-rooms.
         serverThread = std::thread([&] {
+            pthread_setname_np(pthread_self(), "rooms-server");
             while (!stop) own->Service(10);
         });
         cpu.thread = serverThread.native_handle();

@@ -157,12 +157,16 @@ void RoomServer::Service(int timeoutMs) {
         }
         got = enet_host_check_events(host_, &ev);
     }
-    // Hello deadlines.
+    // Hello deadlines, looked at ten times a second (a busy server ticks thousands of times).
     const double now = Now();
-    std::vector<Peer*> late;
-    for (auto& [p, peer] : peers_)
-        if (!peer->hello && !peer->dropping && now - peer->connectedAt > options_.helloTimeoutSeconds) late.push_back(peer.get());
-    for (Peer* p : late) Drop(*p, RefuseCode::NoHello, "no Hello in time");
+    if (now >= nextHelloCheck_) {
+        nextHelloCheck_ = now + 0.1;
+        std::vector<Peer*> late;
+        for (auto& [p, peer] : peers_)
+            if (!peer->hello && !peer->dropping && now - peer->connectedAt > options_.helloTimeoutSeconds)
+                late.push_back(peer.get());
+        for (Peer* p : late) Drop(*p, RefuseCode::NoHello, "no Hello in time");
+    }
     if (directory_->Tick(now)) {
         std::vector<HostedRoom> hosted;
         for (const auto& [id, room] : rooms_)
@@ -233,7 +237,7 @@ void RoomServer::Drop(Peer& peer, RefuseCode code, const std::string& why, bool 
 }
 
 void RoomServer::OnReceive(Peer& peer, const uint8_t* data, size_t size, uint8_t channel) {
-    std::vector<std::pair<const uint8_t*, size_t>> messages;
+    std::vector<std::pair<const uint8_t*, size_t>>& messages = splitScratch_;
     if (!SplitBatch(data, size, messages)) return Drop(peer, RefuseCode::Malformed, "broken packet framing");
     const double now = Now();
     peer.tokens = std::min(options_.messageBurst, peer.tokens + (now - peer.tokensAt) * options_.messagesPerSecond);
@@ -399,13 +403,15 @@ bool RoomServer::Handle(Peer& peer, Reader& r, MessageType type, std::string& wh
         }
         case MessageType::Stream: {
             uint32_t id;
-            std::vector<uint8_t> bytes;
+            std::vector<uint8_t>& bytes = streamScratch_;
             if (!r.U32(id) || !r.Bytes(bytes, 1024) || !r.AtEnd()) return false;
             auto room = rooms_.find(peer.room);
             // Someone else's object, or none: dropped without a word (it may have just gone).
             if (room == rooms_.end() || std::find(peer.objects.begin(), peer.objects.end(), id) == peer.objects.end())
                 return true;
-            Writer w = Message(MessageType::StreamFrom);
+            Writer& w = relayScratch_;
+            w.bytes().clear();
+            w.U8(static_cast<uint8_t>(MessageType::StreamFrom));
             w.I32(peer.actor);
             w.U32(id);
             w.Bytes(bytes);

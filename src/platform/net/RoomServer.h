@@ -128,6 +128,11 @@ class RoomServer {
     std::vector<Peer*> waiting_;  // peers with a batch to send this tick
     std::map<uint32_t, size_t> perAddress_;  // connections per IPv4 address
     double floodLoggedAt_ = -1e9;
+    double nextHelloCheck_ = 0;
+    // Kept from one message to the next so that relaying allocates nothing once warm.
+    std::vector<std::pair<const uint8_t*, size_t>> splitScratch_;
+    std::vector<uint8_t> streamScratch_;
+    Writer relayScratch_;
     uint64_t floodRefused_ = 0;
     std::map<uint32_t, std::unique_ptr<Room>> rooms_;  // by id: oldest first
     std::unique_ptr<RoomDirectory> directory_;
