@@ -378,7 +378,7 @@ void Aim(const char* name, double value, double aim, bool atMost) {
     std::printf("aim %s: %s\n", name, std::isnan(value) ? "not measured" : met ? "met" : "not met");
 }
 
-void RelayRun(const Options& o, const ENetAddress& server, const ServerCpu& cpu) {
+void RelayRun(const Options& o, const ENetAddress& server, const ServerCpu& cpu, const RoomServer* own) {
     std::vector<std::unique_ptr<Swarm>> swarms;
     const auto started = Clock::now();
     if (!Connect(swarms, server, o.players, o.threads, 0)) {
@@ -467,6 +467,7 @@ void RelayRun(const Options& o, const ENetAddress& server, const ServerCpu& cpu)
         s->host->totalSentData = s->host->totalReceivedData = 0;
         s->host->totalSentPackets = s->host->totalReceivedPackets = 0;
     }
+    const uint64_t handled0 = own ? own->stats().messages : 0;
     const double cpu0 = cpu.Read();
     const auto w0 = Clock::now();
     rusage ru0{};
@@ -474,6 +475,7 @@ void RelayRun(const Options& o, const ENetAddress& server, const ServerCpu& cpu)
     stream(o.seconds);
     const double wall = std::chrono::duration<double>(Clock::now() - w0).count();
     const double cpuUsed = cpu.Read() - cpu0;
+    const uint64_t handled = own ? own->stats().messages - handled0 : 0;
 
     Histogram all;
     uint64_t in = 0, out = 0, down = 0, up = 0, downPackets = 0, upPackets = 0;
@@ -492,6 +494,7 @@ void RelayRun(const Options& o, const ENetAddress& server, const ServerCpu& cpu)
                 o.players / kRoomSize, kStreamHz, CarUpdateBytes(), wall);
     std::printf("relay updates: %" PRIu64 " sent, %" PRIu64 " received of %.0f expected (%.2f %%)\n", out, in, expected,
                 expected > 0 ? 100.0 * static_cast<double>(in) / expected : 0.0);
+    if (own) std::printf("relay server handled: %" PRIu64 " messages (updates reaching the server)\n", handled);
     std::printf("relay server cpu: %.3f s over %.1f s (%.1f %% of a core)\n", cpuUsed, wall, 100 * cpuUsed / wall);
     const double perCore = cpuUsed > 0 ? n / (cpuUsed / wall) : NAN;
     std::printf("relay players per core: %.0f\n", perCore);
@@ -732,7 +735,7 @@ int main(int argc, char** argv) {
 
     std::printf("server: %s:%u (%s)\n", o.host.c_str(), address.port, own ? "started by this tool" : "given");
     startServer();
-    RelayRun(o, address, cpu);
+    RelayRun(o, address, cpu, own.get());
     CrowdRun(o, address);
     int openRooms = 1;
     if (own && o.rooms > 0) {
