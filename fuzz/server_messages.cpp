@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the room server as if clients had sent them: Hello, join random,
-// create, leave, room and player properties, object creation and destruction, streams, and
-// whatever else arrives. Four peers without a connection speak; the first three have said a
+// create, joining a held place, leave, room and player properties, object creation and
+// destruction, streams, and whatever else arrives. Four peers without a connection speak; the first three have said a
 // proper Hello, the fourth must say its own. The input is a run of chunks, each a selector byte
 // (low two bits: the peer; bit 2: the stream channel), a 16-bit length and that many bytes (a
 // short last chunk takes what is left).
