@@ -369,6 +369,69 @@ TEST_F(RoomService, HostileClientsAreDroppedWhileHonestOnesKeepTheirUpdatesAndWh
     EXPECT_EQ(server->stats().dropped, expectedDrops);
 }
 
+// A packet over 8 KB never reaches the server's handlers (ENet refuses it), however valid the
+// messages in it; the connection it came on and everyone else carry on.
+TEST_F(RoomService, APacketOverTheSizeLimitIsNotTakenIn) {
+    Player& a = Connected();
+    CreateFreeRide(a, 10);
+    ENetHost* raw = enet_host_create(nullptr, 1, 2, 0, 0);
+    ASSERT_TRUE(raw);
+    raw->maximumPacketSize = 64 * 1024;  // this sender allows itself more than the server takes
+    ENetAddress to{};
+    enet_address_set_host_ip(&to, "127.0.0.1");
+    to.port = server->port();
+    ENetPeer* peer = enet_host_connect(raw, &to, 2, kProtocolVersion);
+    auto pumpRaw = [&](double seconds, const std::function<void(ENetEvent&)>& on) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            ENetEvent ev;
+            while (enet_host_service(raw, &ev, 2) > 0) {
+                on(ev);
+                if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+            }
+            a.client.Service();
+        }
+    };
+    auto send = [&](const std::vector<Writer>& messages) {
+        std::vector<uint8_t> batch;
+        for (const Writer& w : messages) AppendToBatch(batch, w.bytes());
+        enet_peer_send(peer, kControlChannel, enet_packet_create(batch.data(), batch.size(), ENET_PACKET_FLAG_RELIABLE));
+    };
+    bool welcomed = false;
+    pumpRaw(1, [&](ENetEvent& ev) {
+        if (ev.type == ENET_EVENT_TYPE_CONNECT) {
+            Writer hello;
+            hello.U8(static_cast<uint8_t>(MessageType::Hello));
+            hello.U16(kProtocolVersion);
+            hello.Text("2.0");
+            send({hello});
+        }
+        if (ev.type == ENET_EVENT_TYPE_RECEIVE && ev.packet->dataLength > 2 &&
+            ev.packet->data[2] == static_cast<uint8_t>(MessageType::Welcome))
+            welcomed = true;
+    });
+    ASSERT_TRUE(welcomed);
+
+    // Sixteen room creations padded with room properties: 16 KB of well-formed messages.
+    std::vector<Writer> many;
+    for (int i = 0; i < 16; ++i) {
+        Writer w;
+        w.U8(static_cast<uint8_t>(MessageType::CreateRoom));
+        w.Props({{"room_map", std::string(1000, 'a' + i)}});
+        w.U8(0);
+        w.U8(4);
+        many.push_back(w);
+    }
+    const size_t roomsBefore = server->stats().rooms;
+    send(many);
+    bool closed = false;
+    pumpRaw(1, [&](ENetEvent& ev) { closed = closed || ev.type == ENET_EVENT_TYPE_DISCONNECT; });
+    EXPECT_EQ(server->stats().rooms, roomsBefore);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(a.client.inRoom());
+    enet_host_destroy(raw);
+}
+
 // Many connections from one address: all beyond the limit are refused as they come and the rest
 // go at the Hello deadline, while the players already in a room keep streaming and a new player
 // from elsewhere still gets in.
