@@ -1,5 +1,6 @@
 // The headless game at scale, on the test track (null renderer, driving screen, computer drivers):
-//   BM_HeadlessFrame/N/sound  one 60 Hz frame with N computer-driven cars plus the player's car,
+//   BM_HeadlessFrame/N/sound  one 60 Hz frame with N computer-driven cars plus the player's car
+//                             (46: the 47 vehicles of the aim),
 //                             with the cars' sound (OpenAL's loopback device, mixed as a headless
 //                             game mixes it) or with no audio system at all (--no-audio);
 //   BM_TestTrackLoad/N        loading the test track with N computer cars (scene load and the first
@@ -78,7 +79,7 @@ void BM_HeadlessFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrame)
     ->ArgNames({"cars", "sound"})
-    ->ArgsProduct({{10, 40, 100, 200}, {0, 1}})
+    ->ArgsProduct({{10, 40, 46, 100, 200}, {0, 1}})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(1.5);
 

@@ -252,11 +252,20 @@ void VehicleDamage::Deform(const Vector3& localPoint, const Vector3& localVeloci
             Refine(*own, maxEdgeLength, kMaxRefinedVertices);
             t.original = own->positions;
             t.originalNormals = own->normals;
+            t.originalMin = t.originalMax = t.original.empty() ? Vector3(0.f) : t.original.front();
+            for (const Vector3& v : t.original) {
+                t.originalMin = glm::min(t.originalMin, v);
+                t.originalMax = glm::max(t.originalMax, v);
+            }
         }
         render::Mesh& m = *f->sharedMesh;
         if (m.positions.size() != t.original.size()) continue;
         const Transform& mt = f->transform();
         const Vector3 p = mt.InverseTransformPoint(worldPoint);
+        // Out of reach of every vertex (with a margin for rounding): nothing to move.
+        const Vector3 grow(t.moved);
+        const float toBox = glm::distance(p, glm::clamp(p, t.originalMin - grow, t.originalMax + grow));
+        if (toBox > radius * 1.001f + 1e-4f) continue;
         Vector3 dir = mt.InverseTransformDirection(worldDir);
         bool changed = false;
         std::vector<bool> moved(m.positions.size(), false);
@@ -268,6 +277,7 @@ void VehicleDamage::Deform(const Vector3& localPoint, const Vector3& localVeloci
             const Vector3 offset = to - t.original[i];
             const float len = glm::length(offset);
             if (len > maxDisplacement) to = t.original[i] + offset * (maxDisplacement / len);
+            t.moved = std::max(t.moved, glm::length(to - t.original[i]));
             m.positions[i] = to;
             moved[i] = true;
             changed = true;

@@ -67,6 +67,10 @@ class VehicleDamage : public Behaviour {
         std::vector<Vector3> original;  // once it has its own copy
         std::vector<Vector3> originalNormals;
         bool ownCopy = false;  // false: still the mesh the template shares, never dented
+        // The undented mesh's box and how far any vertex has moved from it since: a blow whose
+        // reach misses the box grown by that moves nothing, and its vertices need no look.
+        Vector3 originalMin{0.f}, originalMax{0.f};
+        float moved = 0;
     };
     void SetDeformation();
     void AddTarget(render::MeshFilter* f);
