@@ -124,6 +124,7 @@ void Engine::TurnOn(Component& c) {
     c.on_ = true;
     c.updateSlot_ = static_cast<int>(updateList_.size());
     updateList_.push_back(&c);
+    ++updateListVersion_;
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
         pendingStart_.emplace_back(&c);
@@ -138,6 +139,7 @@ void Engine::TurnOff(Component& c) {
         updateList_[c.updateSlot_] == &c) {
         updateList_[c.updateSlot_] = nullptr;
         updateListDirty_ = true;
+        ++updateListVersion_;
     }
     c.updateSlot_ = -1;
     c.OnDisable();
@@ -215,9 +217,51 @@ void Engine::RunPendingStarts() {
 
 void Engine::CompactUpdateList() {
     if (!updateListDirty_) return;
-    updateList_.erase(std::remove(updateList_.begin(), updateList_.end(), nullptr), updateList_.end());
-    for (size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->updateSlot_ = static_cast<int>(i);
+    // Only the components after the first hole move.
+    const auto first = std::find(updateList_.begin(), updateList_.end(), nullptr);
+    const auto from = static_cast<size_t>(first - updateList_.begin());
+    updateList_.erase(std::remove(first, updateList_.end(), nullptr), updateList_.end());
+    for (size_t i = from; i < updateList_.size(); ++i) updateList_[i]->updateSlot_ = static_cast<int>(i);
     updateListDirty_ = false;
+    ++updateListVersion_;
+}
+
+void Engine::RunPass(Pass pass) {
+    const uint8_t bit = pass == Pass::Fixed    ? Component::kIdleFixedUpdate
+                        : pass == Pass::Update ? Component::kIdleUpdate
+                                               : Component::kIdleLateUpdate;
+    CallList& list = callLists_[static_cast<int>(pass)];
+    if (list.version != updateListVersion_ || list.recheck) {
+        list.slots.clear();
+        list.recheck = false;
+        for (size_t i = 0; i < updateList_.size(); ++i) {
+            const Component* c = updateList_[i];
+            if (!c || (c->idleCallbacks_ & bit)) continue;
+            // Not called yet: it may turn out idle, so the list is made again next time.
+            if (!(c->calledCallbacks_ & bit)) list.recheck = true;
+            list.slots.push_back(static_cast<uint32_t>(i));
+        }
+        list.covered = updateList_.size();
+        list.version = updateListVersion_;
+    }
+    // Components turned off during the pass leave an empty slot; those turned on are appended after
+    // `covered` and are reached below, as they were when every slot was looked at.
+    auto call = [&](Component* c) {
+        if (!c || !c->started_ || (c->idleCallbacks_ & bit)) return;
+        c->calledCallbacks_ |= bit;
+        if (pass == Pass::Fixed)
+            c->FixedUpdate();
+        else if (pass == Pass::Update)
+            c->Update();
+        else
+            c->LateUpdate();
+    };
+    const size_t covered = list.covered;
+    for (size_t k = 0; k < list.slots.size(); ++k) {
+        const uint32_t slot = list.slots[k];
+        if (slot < updateList_.size()) call(updateList_[slot]);
+    }
+    for (size_t i = covered; i < updateList_.size(); ++i) call(updateList_[i]);
 }
 
 // ---- frame -------------------------------------------------------------------------------------
@@ -252,10 +296,7 @@ void Engine::Step(double realDeltaSeconds) {
         time_.deltaTime = fixedDt;
         time_.fixedTime += fixedDt;
         RunPendingStarts();
-        for (size_t i = 0; i < updateList_.size(); ++i) {
-            Component* c = updateList_[i];
-            if (c && c->started_ && !(c->idleCallbacks_ & Component::kIdleFixedUpdate)) c->FixedUpdate();
-        }
+        RunPass(Pass::Fixed);
         for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnFixedStep(fixedDt);
         ResumeRoutines(WaitKind::FixedStep);
         time_.inFixedTimeStep = false;
@@ -270,17 +311,11 @@ void Engine::Step(double realDeltaSeconds) {
 
     // (3) Update
     RunPendingStarts();
-    for (size_t i = 0; i < updateList_.size(); ++i) {
-        Component* c = updateList_[i];
-        if (c && c->started_ && !(c->idleCallbacks_ & Component::kIdleUpdate)) c->Update();
-    }
+    RunPass(Pass::Update);
     // (4) routines
     ResumeRoutines(WaitKind::NextFrame);
     // (5) LateUpdate
-    for (size_t i = 0; i < updateList_.size(); ++i) {
-        Component* c = updateList_[i];
-        if (c && c->started_ && !(c->idleCallbacks_ & Component::kIdleLateUpdate)) c->LateUpdate();
-    }
+    RunPass(Pass::Late);
     // (6) render
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnRender();
     // (7) end of frame

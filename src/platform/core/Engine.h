@@ -155,6 +155,9 @@ private:
     GameObject* CopyTree(const GameObject& src, Transform* parent, ObjectMap& map,
                          std::vector<std::pair<const Component*, Component*>>& comps);
     void CompactUpdateList();
+    // One pass of a per-step callback over the components that are on, in turn-on order.
+    enum class Pass { Fixed = 0, Update = 1, Late = 2 };
+    void RunPass(Pass pass);
 
     EngineConfig config_;
     Time time_;
@@ -164,6 +167,16 @@ private:
     std::unordered_map<const GameObject*, size_t> objectIndex_;
     std::vector<Component*> updateList_;
     bool updateListDirty_ = false;
+    uint64_t updateListVersion_ = 0;  // changes whenever updateList_ does
+    // Per pass: the slots of updateList_ whose component may want the callback (idle ones left out),
+    // made again when the list changes or while some of them have not been called yet.
+    struct CallList {
+        std::vector<uint32_t> slots;
+        size_t covered = 0;  // updateList_'s size when made; later slots are looked at one by one
+        uint64_t version = ~0ull;
+        bool recheck = false;
+    };
+    CallList callLists_[3];
     bool objectHoles_ = false;  // objects_ has empty slots left by RemoveObject
     std::vector<Ref<Component>> pendingStart_;
     struct DelayedDestroy {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -125,6 +126,46 @@ TEST_F(LifecycleTest, ComponentCreatedDuringUpdateStartsNextFrame) {
     EXPECT_EQ(Take(), (Calls{"p.Awake", "p.OnEnable"}));
     engine.Step(0.001);
     EXPECT_EQ(Take(), (Calls{"p.Start", "p.Update", "p.LateUpdate"}));
+}
+
+// The per-step passes skip what does not override a callback; a component switched off in a pass is
+// skipped, one switched back on is called after the others, one destroyed is not called.
+TEST_F(LifecycleTest, ComponentsSwitchedDuringAPassAreSkippedOrCalledLast) {
+    struct Switcher : Behaviour {
+        Probe *b = nullptr, *c = nullptr;
+        GameObject* d = nullptr;
+        Engine* e = nullptr;
+        bool armed = false;
+        void Update() override {
+            if (!std::exchange(armed, false)) return;
+            b->SetEnabled(false);
+            c->SetEnabled(true);
+            e->DestroyImmediate(d);
+        }
+    };
+    auto probe = [&](const char* name) {
+        auto* p = engine.CreateGameObject(name)->AddComponent<Probe>();
+        p->label = name;
+        return p;
+    };
+    probe("a");
+    engine.CreateGameObject("idle")->AddComponent<Behaviour>();
+    auto* s = engine.CreateGameObject("switch")->AddComponent<Switcher>();
+    s->b = probe("b");
+    s->c = probe("c");
+    s->d = &probe("d")->gameObject();
+    s->e = &engine;
+    Frame();
+    Frame();
+    s->c->SetEnabled(false);
+    Frame();
+    Take();
+    s->armed = true;
+    Frame();
+    EXPECT_EQ(Take(), (Calls{"a.FixedUpdate", "b.FixedUpdate", "d.FixedUpdate", "a.Update", "b.OnDisable",
+                             "c.OnEnable", "d.OnDisable", "d.OnDestroy", "c.Update", "a.LateUpdate", "c.LateUpdate"}));
+    Frame();
+    EXPECT_EQ(Take(), (Calls{"a.FixedUpdate", "c.FixedUpdate", "a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ReferenceReadsNoneAfterDestroyButObjectIsFoundUntilFrameEnd) {
