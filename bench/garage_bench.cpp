@@ -106,9 +106,10 @@ void GarageFrame(benchmark::State& state, bool draw) {
 }
 
 void BM_GarageFrame(benchmark::State& state) { GarageFrame(state, false); }
-BENCHMARK(BM_GarageFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_GarageFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 void BM_GarageFrameDrawn(benchmark::State& state) { GarageFrame(state, true); }
-BENCHMARK(BM_GarageFrameDrawn)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// Real time: the CPU rasteriser draws on threads of its own.
+BENCHMARK(BM_GarageFrameDrawn)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace

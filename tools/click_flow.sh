@@ -38,10 +38,12 @@ sleep 0.5
 
 say() { echo "click_flow: $*"; }
 shot() { xwd -root -silent | python3 tools/xwd2png.py > "$OUT/$1.png"; say "screenshot $1"; }
-click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-0.5}"; }
+# Each click marks the log: a wait looks only at what was written after the last click.
+MARK=0
+click() { MARK=$(wc -l < "$LOG"); xdotool mousemove "$1" "$2" click 1; sleep "${3:-0.5}"; }
 wait_log() {  # wait_log TEXT [SECONDS]
     local until=$((SECONDS + ${2:-20}))
-    while ! grep -qF "$1" "$LOG" 2> /dev/null; do
+    while ! tail -n +$((MARK + 1)) "$LOG" 2> /dev/null | grep -qF "$1"; do
         (( SECONDS < until )) || { say "gave up waiting for \"$1\""; tail -20 "$LOG"; exit 1; }
         sleep 0.02
     done
@@ -49,11 +51,13 @@ wait_log() {  # wait_log TEXT [SECONDS]
 scene() { wait_log "Scene loaded: $1" "${2:-20}"; sleep "${3:-0.6}"; }
 launch() {
     : > "$LOG"
+    MARK=0
     START=$(date +%s.%N)
     "$BIN" --data-dir "$DATA" --width $W --height $H --no-audio --log-level debug > "$DATA/stdout.txt" 2>&1 &
     GAME=$!
 }
 menu_ready_ms() { echo "$(date +%s.%N) $START" | awk '{printf "%d", ($1 - $2) * 1000}'; }
+since_ms() { echo "$(date +%s.%N) $1" | awk '{printf "%d", ($1 - $2) * 1000}'; }
 prefs() { sqlite3 "$DATA/prefs.db" "select key, value from prefs where key in ('selected_car_index','car_numbers','input_type','car_color_indexes','VersionCode','money','InstalledParts1') order by key" 2> /dev/null || true; }
 
 # Screen positions in the 960x540 window (the canvases are laid out for 1280x720, scaled by 0.75).
@@ -84,9 +88,11 @@ click $CONTROLS_CLOSE
 click $MENU_EXIT
 shot 05-exit-dialog
 click $EXIT_NO
-click $MENU_GARAGE 0.1
-shot 06-menu-loading
-scene Garage 20 1.2
+T0=$(date +%s.%N)
+click $MENU_GARAGE 0
+wait_log "Scene loaded: Garage" 20
+say "menu to garage (click to the garage built, through the loading screen): $(since_ms "$T0") ms"
+sleep 1.2
 shot 07-garage
 click $GARAGE_NEXT 0.8
 shot 08-next-car
@@ -125,10 +131,13 @@ shot 15d-tuning-too-dear
 click $GARAGE_PLAY
 scene SelectLevel 10 0.5
 shot 16-level-choice
+T0=$(date +%s.%N)
 click $LEVEL_CITY 0.05
 # The loading screen shows while the city is built: catch it.
 for i in 1 2 3; do shot "17-loading-$i"; done
-scene Level_1 30 3.0
+wait_log "Scene loaded: Level_1" 30
+say "level choice to the city (click to the city built): $(since_ms "$T0") ms"
+sleep 3.0
 shot 18-level1
 # A short drive: the on-screen gas pedal held and a turn (the arrow key), so the camera sees the
 # car's side, its spoiler and wheels.
