@@ -33,6 +33,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/world/RoadNetwork.h"
 #include "platform/world/WorldBounds.h"
@@ -1080,7 +1081,8 @@ void CityMaker::Places() {
 }
 
 // A mission anchor "<Name>" with a template Resources/Missions/<Name> gets that template, placed
-// at the anchor (its StartPoint there, the rest of it around in the template's own coordinates),
+// at the anchor (its StartPoint there, its other scene objects around it in the anchor's
+// coordinates),
 // with its Destination at the anchor named like it with "Destination" for "Mission"
 // ("FreightMission" -> "FreightDestination") and, when the template has a Route, the anchor's
 // route as that object's children: a waypoint every few metres along the corners, closed. The
@@ -1097,7 +1099,13 @@ void CityMaker::PlaceMissions(GameObject* missions) {
         if (!tpl) continue;
         GameObject* mission = e_.CloneToPool(*tpl);
         mission->SetName(m.name);
-        put(mission, m.pose, 0.f);
+        // The scene objects of the template stand in the anchor's coordinates; its screens stay.
+        const engine::Quaternion turn = engine::Euler(Vector3(0.f, m.pose.yaw, 0.f));
+        for (engine::Transform* child : mission->transform().children()) {
+            if (child->gameObject().GetComponent<engine::ui::RectTransform>()) continue;
+            child->SetPosition(m.pose.position(0.f) + turn * child->localPosition());
+            child->SetRotation(turn * child->localRotation());
+        }
         Route(mission, m);
         if (engine::Transform* start = mission->transform().Find("StartPoint")) {
             put(&start->gameObject(), m.pose, 0.f);
