@@ -151,6 +151,12 @@ TEST_F(SharedLobby, AJoinOnOneProcessHoldsAPlaceOnTheOtherUntilClaimedOrExpired)
     auto third = here->JoinRandom("2.0", kLevel1, 3);
     ASSERT_TRUE(third);
     EXPECT_EQ(third->room, room);
+
+    // Everyone leaves before the third player arrives: the room is gone, and his ticket with it.
+    there->Left(room);
+    there->Left(room);
+    EXPECT_FALSE(there->Claim(room, third->ticket));
+    EXPECT_FALSE(here->JoinRandom("2.0", kLevel1, 0));
 }
 
 TEST_F(SharedLobby, ASecondServerCannotTakeALiveServersAddress) {
