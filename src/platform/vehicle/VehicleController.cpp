@@ -581,13 +581,24 @@ void VehicleController::Update() {
     const Quaternion rot = t.rotation();
     const Vector3 up = rot * Vector3(0, 1, 0);
     const bool unscaled = t.lossyScale() == Vector3(1.f);
+    // Whether a wheel's parent sees the car's frame: the car itself, or groups under it that do not
+    // move, turn or scale what they hold.
+    auto inCarFrame = [&](const Transform& vis) {
+        for (const Transform* p = vis.parent(); p; p = p->parent()) {
+            if (p == &t) return true;
+            if (p->localPosition() != Vector3(0.f) || p->localRotation() != IdentityRotation() ||
+                p->localScale() != Vector3(1.f))
+                return false;
+        }
+        return false;
+    };
     for (size_t i = 0; i < wheels.size(); ++i) {
         Transform* vis = wheels[i].visual.get();
         if (!vis) continue;
         const WheelData& wd = wheelData_[i];
-        if (vis->parent() == &t && unscaled) {
-            // A wheel right under the car (the usual case) is placed in the car's frame: no
-            // world pose to work out and take back.
+        if (unscaled && inCarFrame(*vis)) {
+            // A wheel in the car's frame (the usual case) is placed there: no world pose to work
+            // out and take back.
             vis->SetLocalPosition(wheels[i].position - Vector3(0, wd.suspensionLength, 0));
             vis->SetLocalRotation(AngleAxis(wd.steerAngle, Vector3(0, 1, 0)) * AngleAxis(wd.spinAngle, Vector3(1, 0, 0)));
             continue;
