@@ -1,10 +1,11 @@
 // The city, Level_1, with its missions, against the same city without them.
 //   CityFrame/missions:0: one 60 Hz frame (logic + physics, sound optional, null renderer) of the
-//     level with every mission taken out (their objects and the intruder's car destroyed).
+//     level with every mission taken out (their objects, the cortege and the intruder destroyed).
 //   CityFrame/missions:1: the level as free ride starts it: the missions wait at their start
 //     points, the intruder drives its route.
-//   CityFrame/missions:2: every mission running: the delivery's clock and pointer, the police
-//     chase (the intruder driving, the capture rule, the HUD's clock and pointer).
+//   CityFrame/missions:2: every mission running: the delivery's clock and pointer, the escort (the
+//     cortege driving its route, its zone and countdown), the police chase (the intruder
+//     driving, the capture rule, the HUD's clock and pointer).
 //   The player's car drives off up the street in both; the traffic is the layout's.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,8 @@
 #include "missions/FreightMissionController.h"
 #include "missions/IntruderMissionController.h"
 #include "missions/StopIntruderMission.h"
+#include "missions/TupleMissionController.h"
+#include "vehicle/CarBehaviour.h"
 #include "modes/SmartAICarController.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -66,6 +69,10 @@ void BM_CityFrame(benchmark::State& state) {
             m->missionTime = 1e9f;
             m->OnMissionStart();
         }
+        for (auto* m : c.e.FindObjectsOfType<TupleMissionController>()) {
+            m->outOfCortageMaxTime = 1e9f;  // the player drives elsewhere
+            m->OnMissionStart();
+        }
         for (auto* m : c.e.FindObjectsOfType<IntruderMissionController>()) {
             // The chase runs on for the whole measurement: the player drives elsewhere.
             if (auto* chase = m->mission.get()) {
@@ -75,6 +82,9 @@ void BM_CityFrame(benchmark::State& state) {
             m->OnMissionStart();
         }
     } else if (missions == 0) {
+        for (auto* m : c.e.FindObjectsOfType<TupleMissionController>())
+            for (auto& car : m->cars)
+                if (car) c.e.Destroy(&car->gameObject());
         for (auto* m : c.e.FindObjectsOfType<IntruderMissionController>())
             if (auto* chase = m->mission.get(); chase && chase->intruder)
                 c.e.Destroy(&chase->intruder->gameObject());
@@ -86,6 +96,7 @@ void BM_CityFrame(benchmark::State& state) {
     int running = 0;
     for (auto* m : c.e.FindObjectsOfType<StopIntruderMission>()) running += m->IsActive() && !m->finished();
     for (auto* m : c.e.FindObjectsOfType<FreightMissionController>()) running += m->isStarted;
+    for (auto* m : c.e.FindObjectsOfType<TupleMissionController>()) running += m->isStarted;
     state.counters["running"] = running;
 }
 BENCHMARK(BM_CityFrame)
