@@ -3,9 +3,11 @@
 #include <any>
 
 #include "ads/AdsManager.h"
+#include "app/GameType.h"
 #include "app/ProfileCatalogue.h"
 #include "app/RkResources.h"
 #include "app/SceneLoader.h"
+#include "app/SceneTransaction.h"
 #include "platform/core/Engine.h"
 #include "platform/core/LocalClock.h"
 #include "platform/core/Log.h"
@@ -61,7 +63,12 @@ void MainMenuController::Start() {
 }
 
 void MainMenuController::OnBtnPlay() { Rk::SceneLoader::LoadScene(playLevel, true, true); }
-void MainMenuController::OnBtnFreeRide() { Rk::SceneLoader::LoadScene(freeRideLevel, true, true); }
+// The menu's free ride is the offline one, whatever the last game was (an online session leaves
+// its game type in the transaction store, and the city would otherwise connect again).
+void MainMenuController::OnBtnFreeRide() {
+    SceneTransaction::Instance().Put(SceneTransaction::GAME_TYPE_TAG, GameType::FREE_RIDE);
+    Rk::SceneLoader::LoadScene(freeRideLevel, true, true);
+}
 void MainMenuController::OnBtnGarage() { Rk::SceneLoader::LoadScene(garageLevel, true, true); }
 
 void MainMenuController::OnBtnRate() {

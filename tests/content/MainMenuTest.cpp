@@ -5,8 +5,10 @@
 #include <string>
 
 #include "ads/AdsManager.h"
+#include "app/GameType.h"
 #include "app/MainMenuController.h"
 #include "app/SceneLoader.h"
+#include "app/SceneTransaction.h"
 #include "content/GameSetup.h"
 #include "input/InputManager.h"
 #include "platform/core/Engine.h"
@@ -134,6 +136,14 @@ TEST_F(MainMenu, EachButtonDoesItsJob) {
         }
         EXPECT_FALSE(engine.quitRequested());
     }
+}
+
+TEST_F(MainMenu, FreeRideIsOfflineAfterAnOnlineSession) {
+    SceneTransaction::Instance().Put(SceneTransaction::GAME_TYPE_TAG, GameType::MULTIPLAYER_FREE_RIDE);
+    ASSERT_TRUE(Open());
+    Click("FREE RIDE");
+    EXPECT_EQ(SceneTransaction::Instance().Get<GameType>(SceneTransaction::GAME_TYPE_TAG, GameType::RACE),
+              GameType::FREE_RIDE);
 }
 
 TEST_F(MainMenu, EscapeOpensTheExitDialogWhichEscapeClosesAndYesQuits) {
