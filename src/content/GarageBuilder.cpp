@@ -242,8 +242,8 @@ void BuildTuningPanel(engine::Engine& e, const Kit& kit, GameObject* screen, Gam
     kit.Rect(categories, {0.f, 1.f}, {100, -340}, {180, 420});
     for (int c = 0; c < kCarPartCategoryCount; ++c) {
         GameObject* b = kit.Button(categories, "Category" + std::to_string(c), {0.5f, 1.f}, {0, -22.f - 46.f * c}, {180, 40},
-                                   "", frame, garage, "OnBtnCategory", c, 17);
-        kit.Label(b, "Label", "", 17);
+                                   "", frame, garage, "OnBtnCategory", c, 18);
+        kit.Label(b, "Label", "", 18);
     }
     tuning->categoriesPanel = &categories->transform();
 
@@ -259,7 +259,8 @@ void BuildTuningPanel(engine::Engine& e, const Kit& kit, GameObject* screen, Gam
         icon->AddComponent<ui::Image>()->raycastTarget = false;
     }
     tuning->partsPanel = &parts->transform();
-    tuning->colorPanel = garageCtl->colorButtons;
+    // The colour panel stays the garage's own (PAINT shows and hides it), also for a car that
+    // offers no tuning.
 
     GameObject* name = e.CreateGameObject("PartName", &screen->transform());
     kit.Rect(name, {0.f, 0.f}, {420, 248}, {500, 30});
@@ -276,7 +277,7 @@ void BuildTuningPanel(engine::Engine& e, const Kit& kit, GameObject* screen, Gam
     gui->partInstalledLbl = installed;
     gui->HidePart();
     GameObject* msg = e.CreateGameObject("TuningMessage", &screen->transform());
-    kit.Rect(msg, {0.f, 0.f}, {620, 290}, {760, 30});
+    kit.Rect(msg, {0.5f, 1.f}, {0, -95}, {700, 30});
     gui->message = kit.Label(msg, "Text", "", 22);
     gui->message->color = Color(1.f, 0.45f, 0.35f, 1.f);
     gui->prefacePrice = "PRICE ";

@@ -338,7 +338,8 @@ struct Builder {
                 if (t.Has("accent") && !ReadColor(t.json()["accent"], accent)) return t["accent"].Expected("a colour [r, g, b]");
             }
             auto* tp = part.AddComponent<TexturedPart>();
-            tp->tuningTexture = LensTexture(pattern, base, accent);
+            // Without a picture the lens is the car's own (no texture at all, as built).
+            if (r.Has("texture")) tp->tuningTexture = LensTexture(pattern, base, accent);
             tp->texturingModel = model;
             return true;
         }

@@ -163,7 +163,8 @@ std::shared_ptr<engine::render::Texture> Draw(const std::vector<Item>& items, co
             o[3] = static_cast<uint8_t>(std::lround(std::clamp(a / 4.f, 0.f, 1.f) * 255));
         }
     auto tex = engine::render::Texture::FromRGBA(S, S, std::move(rgba), "tuning icon");
-    tex->clamp = true;
+    // Sampled like the other UI pictures (a different sampler costs the CPU rasteriser a new shader).
+    tex->clamp = false;
     return tex;
 }
 

@@ -46,6 +46,7 @@ bool PartPurchase::OnBtnBuyPart() {
     if (m->GetMoney() < price) {
         if (gui) {
             gui->ShowMessage(engine::Format(notEnoughFormat, static_cast<int64_t>(price) - m->GetMoney()));
+            if (gui->message) gui->message->color = shortColor;
             gui->ShowMoney(engine::Format(moneyFormat, m->GetMoney()), shortColor);
         }
         return false;
@@ -55,6 +56,7 @@ bool PartPurchase::OnBtnBuyPart() {
     if (gui) {
         gui->ShowMoney(engine::Format(moneyFormat, m->GetMoney()), paidColor);
         gui->ShowMessage(engine::Format(boughtFormat, part->DisplayName()));
+        if (gui->message) gui->message->color = paidColor;
     }
     return true;
 }

@@ -239,7 +239,9 @@ void TuningController::FillPartsCell() {
         engine::Transform* cell = partsCell[k].get();
         if (!part || !cell) continue;
         cell->gameObject().SetActive(true);
-        if (!part->carPartIcon) part->carPartIcon = PartIcon::For(*part, carName);
+        // Pictures are drawn for the category the player sees, not for every category the
+        // loading passes through.
+        if (!part->carPartIcon && initComplete) part->carPartIcon = PartIcon::For(*part, carName);
         engine::Transform* iconChild = cell->Find("Icon");
         auto* img = iconChild ? iconChild->gameObject().GetComponent<engine::ui::Image>()
                               : cell->gameObject().GetComponent<engine::ui::Image>();

@@ -462,14 +462,15 @@ TEST_F(Tuning, PartIconsAreDrawnOnceAndShowThePart) {
     GameObject* car = Car(0);
     Garage();
     tuning->SetCurrentCarGarage(&car->transform());
-    EXPECT_EQ(PartIcon::CacheSize(), 7u) << "every part of the three categories, filled while loading";
+    EXPECT_EQ(PartIcon::CacheSize(), 3u) << "the shown category's three parts, no other";
     auto* sport = PartObject(car, "Cat0/Sport")->GetComponent<CommonPart>();
     ASSERT_TRUE(sport->carPartIcon);
     tuning->OnBtnCategory(3);
     tuning->OnBtnCategory(0);
+    EXPECT_EQ(PartIcon::CacheSize(), 5u) << "the spoiler's two, and the bumpers' not again";
     GameObject* again = Car(0);  // the same car on the next garage visit
     tuning->SetCurrentCarGarage(&again->transform());
-    EXPECT_EQ(PartIcon::CacheSize(), 7u) << "nothing drawn twice";
+    EXPECT_EQ(PartIcon::CacheSize(), 5u) << "nothing drawn twice";
     EXPECT_EQ(PartObject(again, "Cat0/Sport")->GetComponent<CommonPart>()->carPartIcon, sport->carPartIcon);
     const auto& px = sport->carPartIcon->texture->pixels();
     int opaque = 0;
