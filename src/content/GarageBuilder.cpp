@@ -238,6 +238,7 @@ void BuildTuningPanel(engine::Engine& e, const Kit& kit, GameObject* screen, Gam
     GameObject* heading = e.CreateGameObject("TuningTitle", &screen->transform());
     kit.Rect(heading, {0.f, 1.f}, {100, -112}, {180, 28});
     kit.Label(heading, "Text", "TUNING", 20)->color = Color(0.95f, 0.6f, 0.25f, 1.f);
+    tuning->panelExtras.emplace_back(heading);
     GameObject* categories = e.CreateGameObject("Categories", &screen->transform());
     kit.Rect(categories, {0.f, 1.f}, {100, -340}, {180, 420});
     for (int c = 0; c < kCarPartCategoryCount; ++c) {

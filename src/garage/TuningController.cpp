@@ -31,6 +31,7 @@ void TuningController::Reflect(engine::TypeBuilder<TuningController>& t) {
     t.Field("categoriesPanel", &TuningController::categoriesPanel)
         .Field("partsPanel", &TuningController::partsPanel)
         .Field("colorPanel", &TuningController::colorPanel)
+        .Field("panelExtras", &TuningController::panelExtras)
         .Field("isGarage", &TuningController::isGarage)
         .Field("colorNormal", &TuningController::colorNormal)
         .Field("colorSelectedLocked", &TuningController::colorSelectedLocked)
@@ -148,6 +149,8 @@ void TuningController::SetCurrentCarGarage(engine::Transform* car) {
 void TuningController::ShowPanels(bool shown) {
     for (engine::Transform* panel : {categoriesPanel.get(), partsPanel.get(), colorPanel.get()})
         if (panel) panel->gameObject().SetActive(shown);
+    for (auto& extra : panelExtras)
+        if (extra) extra->SetActive(shown);
 }
 
 CarPartCategory* TuningController::FindCategoryByIndex(int index) const {

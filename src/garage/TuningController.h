@@ -42,6 +42,8 @@ class TuningController : public engine::Behaviour {
     engine::Ref<engine::Transform> categoriesPanel;
     engine::Ref<engine::Transform> partsPanel;
     engine::Ref<engine::Transform> colorPanel;
+    // Optional: more of the panel (its heading, say) shown and hidden with the two panels.
+    std::vector<engine::Ref<engine::GameObject>> panelExtras;
     bool isGarage = false;
     engine::Color colorNormal{1.f, 1.f, 1.f, 1.f};
     engine::Color colorSelectedLocked{1.f, 0.5f, 0.25f, 1.f};

@@ -370,6 +370,34 @@ TEST_F(Tuning, EachPartBehaviourAnswersOnBtnPart) {
     EXPECT_EQ(lens->material()->mainTexture(), texture->tuningTexture);
 }
 
+// A car that offers no tuning (locked, or without a "Tuning" child) hides the panels and loads
+// and stores nothing; the next car shows them again.
+TEST_F(Tuning, ACarWithoutTuningHidesThePanels) {
+    GameObject* locked = Car(0);
+    locked->GetComponent<CarLocked>()->carLocked = true;
+    GameObject* bare = e.CreateGameObject("Bare");
+    bare->AddComponent<CarLocked>()->carIndex = 1;
+    GameObject* open = Car(2);
+    Garage();
+    GameObject* heading = e.CreateGameObject("Heading");
+    tuning->panelExtras.emplace_back(heading);
+    for (GameObject* car : {locked, bare}) {
+        SCOPED_TRACE(car->name());
+        tuning->SetCurrentCarGarage(&open->transform());
+        EXPECT_TRUE(tuning->partsPanel->gameObject().activeSelf());
+        tuning->SetCurrentCarGarage(&car->transform());
+        EXPECT_FALSE(tuning->categoriesPanel->gameObject().activeSelf());
+        EXPECT_FALSE(tuning->partsPanel->gameObject().activeSelf());
+        EXPECT_FALSE(heading->activeSelf());
+        EXPECT_FALSE(tuning->initComplete);
+        tuning->OnBtnCategory(0);
+        tuning->OnBtnPart(1);
+        tuning->SaveConfigByExit();
+        EXPECT_FALSE(Prefs::HasKey("InstalledParts0"));
+        EXPECT_FALSE(Prefs::HasKey("InstalledParts1"));
+    }
+}
+
 // The ride height: in the garage 0.1 raises the wheels by 0.1 and lowers the car by 0.15, and the
 // stock option puts both back; on the road the body parts go down by the offset.
 TEST_F(Tuning, LengthSettingLowersTheCar) {
