@@ -79,6 +79,8 @@ bool TuningController::FitStoredParts(engine::GameObject& car) {
     engine::Transform* root = TuningChild(car.transform());
     if (!root) return false;
     TuningController* fitter = car.GetComponent<TuningController>();
+    // Once per car: the ride height moves the body relative to where it is.
+    if (fitter && fitter->initComplete) return true;
     if (!fitter) fitter = car.AddComponent<TuningController>();
     fitter->isGarage = false;
     return fitter->LoadFor(car.transform(), *root);

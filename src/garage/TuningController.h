@@ -65,7 +65,8 @@ class TuningController : public engine::Behaviour {
     engine::Ref<GarageGUIController> garageGuiCtrl;
 
     // Fits `car`'s stored parts (game mode) as the car is spawned: the one call of every path
-    // that makes the player's car. False when the car has no tuning.
+    // that makes the player's car; a second call on the same car changes nothing. False when the
+    // car has no tuning.
     static bool FitStoredParts(engine::GameObject& car);
 
     void Awake() override;

@@ -10,6 +10,7 @@
 #include "garage/CommonPart.h"
 #include "garage/MaterialPart.h"
 #include "garage/ReplaceablePart.h"
+#include "garage/TuningController.h"
 #include "garage/WheelPart.h"
 #include "modes/GameController.h"
 #include "modes/GameController3.h"
@@ -112,6 +113,8 @@ TEST_F(TuningLevel, StoredPartsAreFittedWhereThePlayersCarIsSpawned) {
         ASSERT_EQ(set->installedParts.size(), 4u);
         EXPECT_TRUE(set->installedParts[0]->activeInHierarchy());
         EXPECT_NEAR(car->transform().Find("Body")->localPosition().y, -0.03f, 1e-4f) << "lowered 3 cm";
+        TuningController::FitStoredParts(*car);
+        EXPECT_NEAR(car->transform().Find("Body")->localPosition().y, -0.03f, 1e-4f) << "fitted once";
         const auto* limo = car->transform().Find("Tuning/Tinting/Limo")->gameObject().GetComponent<MaterialPart>();
         EXPECT_EQ(car->transform().Find("Glass")->gameObject().GetComponent<render::MeshRenderer>()->sharedMaterial(),
                   limo->material);
