@@ -155,7 +155,8 @@ void TupleMissionController::SetUp() {
         if (auto* vc = VehicleOf(*c)) {
             vc->ResetVehicle();
             vc->throttleInput = 0;
-            vc->brakeInput = 1;  // parked
+            vc->brakeInput = 1;
+            vc->SetEnabled(false);  // parked: no wheels to work out until the escort starts
         }
         c->Emergency(true);
         if (auto* d = c->gameObject().GetComponentInChildren<CollisionDetector>(true))
