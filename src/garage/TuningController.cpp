@@ -75,7 +75,11 @@ void TuningController::Start() {
     }(this));
 }
 
-bool TuningController::FitStoredParts(engine::GameObject& car) {
+bool TuningController::FitStoredParts(engine::GameObject& car) { return Fit(car, nullptr); }
+
+bool TuningController::FitParts(engine::GameObject& car, const std::string& config) { return Fit(car, &config); }
+
+bool TuningController::Fit(engine::GameObject& car, const std::string* config) {
     engine::Transform* root = TuningChild(car.transform());
     if (!root) return false;
     TuningController* fitter = car.GetComponent<TuningController>();
@@ -83,7 +87,14 @@ bool TuningController::FitStoredParts(engine::GameObject& car) {
     if (fitter && fitter->initComplete) return true;
     if (!fitter) fitter = car.AddComponent<TuningController>();
     fitter->isGarage = false;
+    if (config) fitter->givenConfig_ = *config;
     return fitter->LoadFor(car.transform(), *root);
+}
+
+std::string TuningController::StoredConfig(int carIndex) {
+    const std::string key = INSTALLED_PARTS_PREF + std::to_string(carIndex);
+    const std::string s = engine::Prefs::HasKey(key) ? engine::Prefs::GetString(key) : STOCK_CONFIG;
+    return FitsCatalogue(s) ? s : STOCK_CONFIG;
 }
 
 void TuningController::SetCurrentCarGame() {
@@ -163,9 +174,10 @@ CarPartCategory* TuningController::FindCategoryByIndex(int index) const {
 
 void TuningController::LoadConfig() {
     const std::string key = INSTALLED_PARTS_PREF + std::to_string(carIndex);
-    std::string s = engine::Prefs::HasKey(key) ? engine::Prefs::GetString(key) : STOCK_CONFIG;
+    std::string s = givenConfig_ ? *givenConfig_ : engine::Prefs::HasKey(key) ? engine::Prefs::GetString(key) : STOCK_CONFIG;
     if (!FitsCatalogue(s)) {
-        engine::Log::Warning("Tuning: the stored parts '" + s + "' of car " + std::to_string(carIndex) +
+        engine::Log::Warning(std::string("Tuning: the ") + (givenConfig_ ? "given" : "stored") + " parts '" + s +
+                             "' of car " + std::to_string(carIndex) +
                              " are not one digit per category; the car gets its stock parts");
         s = STOCK_CONFIG;
     }
@@ -185,7 +197,8 @@ void TuningController::LoadConfig() {
 }
 
 void TuningController::SaveConfig() {
-    if (!initComplete) return;
+    // Parts given from outside (someone else's car) are never written over the player's own.
+    if (!initComplete || givenConfig_) return;
     std::string s;
     for (size_t k = 0; k < installedPartsStr.size() && k < installedPartsInt.size(); ++k)
         s += static_cast<char>('0' + std::clamp(installedPartsInt[k], 0, 9));

@@ -19,6 +19,7 @@
 // Parts hear about it by the messages "OnBtnPart" (bool: selected) and "PaintPart".
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,12 @@ class TuningController : public engine::Behaviour {
     // that makes the player's car; a second call on the same car changes nothing. False when the
     // car has no tuning.
     static bool FitStoredParts(engine::GameObject& car);
+    // Fits the parts of a configuration that came from elsewhere (another player's car online);
+    // nothing is read from or written to the store. A configuration that does not fit is logged
+    // and the car keeps its stock parts.
+    static bool FitParts(engine::GameObject& car, const std::string& config);
+    // The stored configuration of car `carIndex` ("000000000", the stock car, when there is none).
+    static std::string StoredConfig(int carIndex);
 
     void Awake() override;
     void Start() override;
@@ -100,5 +107,8 @@ class TuningController : public engine::Behaviour {
     void Tint(engine::Transform* button, const engine::Color& c) const;
     void SetLockIcon(engine::Transform* button, bool shown) const;
     bool LoadFor(engine::Transform& car, engine::Transform& tuningRoot);
+    static bool Fit(engine::GameObject& car, const std::string* config);
+    // Set when the parts come from outside the store (FitParts).
+    std::optional<std::string> givenConfig_;
     bool garageReady_ = false;
 };

@@ -4,6 +4,7 @@
 #include "garage/AvailableColors.h"
 #include "garage/CarNumberController.h"
 #include "garage/CarPainter.h"
+#include "garage/TuningController.h"
 #include "input/VehicleStandardInput.h"
 #include "multiplayer/MultiplayerService.h"
 #include "multiplayer/RoomMatchmaker.h"
@@ -59,6 +60,8 @@ void MultiplayerSpawnController::OnNetworkInstantiate(NetworkView& view) {
         painter->SetColor(colors->colors[static_cast<size_t>(index)]);
     }
     if (auto* plate = gameObject().GetComponent<CarNumberController>()) plate->SetNumber(holder.CarNumber());
+    // Someone else's car wears his parts; yours was fitted from the store as it was made.
+    if (!view.isMine) TuningController::FitParts(gameObject(), holder.CarTuning());
 
     if (!camera) {
         Log::Info(gameObject().name() + " : Cannot find VehicleCameraController!");

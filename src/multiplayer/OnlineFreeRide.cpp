@@ -2,6 +2,7 @@
 
 #include "app/RkScene.h"
 #include "app/SceneLoader.h"
+#include "garage/TuningController.h"
 #include "modes/GameController3.h"
 #include "modes/GuiController3.h"
 #include "modes/SpawnPointController.h"
@@ -62,6 +63,7 @@ void OnlineFreeRide::OnNicknameEntered() {
         holder->carIndex = PlayerInfo::CurrentCarIndex();
         holder->carColorIndex = PlayerInfo::CurrentCarColorIndex();
         holder->carNumber = PlayerInfo::CurrentCarNumber();
+        holder->carTuning = TuningController::StoredConfig(holder->carIndex);
         holder->Save(s->client());
     }
     JoinRace(RoomType::FREE_RIDE, engine().scenes().activeScene().name, static_cast<uint8_t>(g->freeRidePlayers));

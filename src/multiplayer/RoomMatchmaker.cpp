@@ -100,6 +100,7 @@ RoomPlayerHolder RoomPlayerHolder::With(const engine::net::NetPlayer& player) {
     h.carColorIndex = h.CarColor();
     h.nickname = h.Nickname();
     h.carNumber = h.CarNumber();
+    h.carTuning = h.CarTuning();
     return h;
 }
 
@@ -120,10 +121,16 @@ std::string RoomPlayerHolder::CarNumber() const {
     return v ? *v : "PLAYER";
 }
 
+std::string RoomPlayerHolder::CarTuning() const {
+    const auto* v = Prop<std::string>(Player, RoomMatchmaker::PLAYER_CAR_TUNING_PROPERTY);
+    return v ? *v : "000000000";
+}
+
 RoomPlayerHolder& RoomPlayerHolder::Save(engine::net::RoomClient& client) {
     client.SetPlayerProperties({{RoomMatchmaker::PLAYER_CAR_PROPERTY, int32_t{carIndex}},
                                 {RoomMatchmaker::PLAYER_CAR_COLOR_PROPERTY, int32_t{carColorIndex}},
                                 {RoomMatchmaker::PLAYER_NICKNAME_PROPERTY, nickname},
-                                {RoomMatchmaker::PLAYER_CARNUMBER_PROPERTY, carNumber}});
+                                {RoomMatchmaker::PLAYER_CARNUMBER_PROPERTY, carNumber},
+                                {RoomMatchmaker::PLAYER_CAR_TUNING_PROPERTY, carTuning}});
     return *this;
 }

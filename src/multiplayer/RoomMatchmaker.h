@@ -33,6 +33,8 @@ class RoomMatchmaker {
     static inline const std::string PLAYER_CAR_COLOR_PROPERTY = "car_color";
     static inline const std::string PLAYER_NICKNAME_PROPERTY = "nickname";
     static inline const std::string PLAYER_CARNUMBER_PROPERTY = "car_number";
+    // The fitted tuning parts, one digit per category ("000000000" is the stock car).
+    static inline const std::string PLAYER_CAR_TUNING_PROPERTY = "car_tuning";
     static inline const std::string ROOM_TYPE_PROPERTY = "room_type";
     static inline const std::string ROOM_MAP_PROPERTY = "room_map";
     static inline const std::string MAP_PROPERTY_UNDEFINED = "map_undefined";
@@ -69,6 +71,7 @@ class RoomPlayerHolder {
     int carColorIndex = 0;
     std::string nickname = "Blaster!";
     std::string carNumber = "PLAYER";
+    std::string carTuning = "000000000";
     const engine::net::NetPlayer* Player = nullptr;
 
     static RoomPlayerHolder With(const engine::net::NetPlayer& player);
@@ -77,6 +80,7 @@ class RoomPlayerHolder {
     int CarColor() const;
     std::string Nickname() const;
     std::string CarNumber() const;
-    // Publishes the holder's four fields as the player's properties.
+    std::string CarTuning() const;
+    // Publishes the holder's five fields as the player's properties.
     RoomPlayerHolder& Save(engine::net::RoomClient& client);
 };

@@ -18,6 +18,8 @@
 #include "multiplayer/RoomMatchmaker.h"
 #include "garage/CarNumber.h"
 #include "garage/CarNumberController.h"
+#include "garage/ReplaceablePart.h"
+#include "garage/TuningController.h"
 #include "input/VehicleStandardInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -283,7 +285,8 @@ TEST_F(Sync, ACopyBecomesTheOwnersCarOrSomeoneElsesWithHisPaintPlateAndName) {
     bool otherIn = false;
     other.callbacks.connectedToMaster = [&] {
         other.SetPlayerProperties({{"nickname", std::string("Rival")}, {"car_color", int32_t{1}},
-                                   {"car_number", std::string("RIV 001")}, {"player_car", int32_t{3}}});
+                                   {"car_number", std::string("RIV 001")}, {"player_car", int32_t{3}},
+                                   {"car_tuning", std::string("000200003")}});
         other.JoinRandomRoom(RoomMatchmaker::GenerateRoomProperties(RoomType::FREE_RIDE, "Level_1"), 4);
     };
     other.callbacks.joinedRoom = [&] { otherIn = true; };
@@ -306,6 +309,19 @@ TEST_F(Sync, ACopyBecomesTheOwnersCarOrSomeoneElsesWithHisPaintPlateAndName) {
     const auto& plates = theirs->GetComponent<CarNumberController>()->carNumbers;
     ASSERT_FALSE(plates.empty());
     EXPECT_EQ(plates[0]->numberText->text, "RIV 001");
+    // His parts on his car (spoiler 2, wheels 3), and nothing of them in your own store.
+    auto fitted = [](const GameObject& car, const std::string& part) {
+        engine::Transform* t = car.transform().Find("Tuning/" + part);
+        auto* r = t ? t->gameObject().GetComponent<ReplaceablePart>() : nullptr;
+        return r && r->installedPart && r->installedPart->activeInHierarchy();
+    };
+    EXPECT_TRUE(fitted(*theirs, "Spoyler/Ducktail")) << "his spoiler";
+    EXPECT_FALSE(fitted(*theirs, "Spoyler/Wing"));
+    EXPECT_FALSE(theirs->transform().Find("Wheels/WheelFL/Stock")->gameObject().activeSelf()) << "his wheels";
+    EXPECT_TRUE(theirs->transform().Find("BumperFront")->gameObject().activeSelf()) << "stock front bumper";
+    EXPECT_FALSE(fitted(*mine, "Spoyler/Ducktail"));
+    for (int car = 0; car < 10; ++car)
+        EXPECT_FALSE(engine::Prefs::HasKey(TuningController::INSTALLED_PARTS_PREF + std::to_string(car))) << car;
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Instantiate " + theirs->name()));
 
     // Leaving removes his car.
