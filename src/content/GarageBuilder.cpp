@@ -190,8 +190,10 @@ GameObject* ColorButtonTemplate(engine::Engine& e, const Kit& kit) {
     body->GetComponent<ui::Image>()->raycastTarget = false;
     cb->lockObject = lock;
     GameObject* time = e.CreateGameObject("Time", &root->transform());
-    kit.Rect(time, {0.5f, 0.f}, {0, -14}, {110, 24});
-    auto* text = kit.Label(time, "Text", "", 19);
+    // Inside the button's foot, over the dimmed face: side by side, labels under the buttons ran
+    // into their neighbours' ("23:59:2847:59:28").
+    kit.Rect(time, {0.5f, 0.f}, {0, 9}, {64, 18});
+    auto* text = kit.Label(time, "Text", "", 14);
     cb->timeText = text;
     return root;
 }
