@@ -12,15 +12,6 @@ namespace {
 void Show(engine::Ref<engine::GameObject>& go, bool on) {
     if (go) go->SetActive(on);
 }
-
-// Waits on the host, then brings the mission back.
-engine::Routine ComeBack(engine::Ref<FreightMissionController> mission, float seconds) {
-    co_await engine::WaitForSeconds{seconds};
-    if (auto* m = mission.get()) {
-        m->gameObject().SetActive(true);
-        m->Reset();
-    }
-}
 }  // namespace
 
 void FreightMissionController::Reflect(engine::TypeBuilder<FreightMissionController>& t) {
@@ -126,10 +117,5 @@ void FreightMissionController::OnMakeMissionInactive() {
     Show(missionUI, false);
     Show(successUI, false);
     Show(failUI, false);
-    CoroutineHost* host = gameObject().GetComponentInParent<CoroutineHost>(true);
-    if (!host) {
-        engine::Log::Error(kNoHost);
-        return;
-    }
-    host->StartRoutine(ComeBack(engine::Ref<FreightMissionController>(this), resetMissionTime));
+    CoroutineHost::ReturnLater(*this, resetMissionTime, [this] { Reset(); });
 }

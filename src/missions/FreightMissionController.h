@@ -8,6 +8,7 @@
 // Messages (from the start prompt, the destination and the panels' buttons): "OnMissionStart",
 // "OnMissionSuccess", "OnMakeMissionInactive", "Reset".
 
+#include "missions/CoroutineHost.h"
 #include "modes/PlayerCarReceiver.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -18,7 +19,7 @@ class GameController3;
 
 class FreightMissionController : public engine::Behaviour, public PlayerCarReceiver {
   public:
-    static inline const char* kNoHost = "MissionController HAVE TO BE A CHILD OF CoroutineHost!";
+    static inline const char* kNoHost = CoroutineHost::kNoHost;
 
     float resetMissionTime = 120;
     float missionTime = 60;

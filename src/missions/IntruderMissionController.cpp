@@ -26,11 +26,6 @@ void Retag(engine::GameObject& go, int fromLayer, int toLayer) {
     if (go.layer() == fromLayer) go.SetLayer(toLayer);
     for (engine::Transform* c : go.transform().children()) Retag(c->gameObject(), fromLayer, toLayer);
 }
-
-engine::Routine ComeBack(engine::Ref<IntruderMissionController> controller, float seconds) {
-    co_await engine::WaitForSeconds{seconds};
-    if (auto* c = controller.get()) c->gameObject().SetActive(true);
-}
 }  // namespace
 
 void IntruderMissionController::Reflect(engine::TypeBuilder<IntruderMissionController>& t) {
@@ -186,12 +181,7 @@ void IntruderMissionController::OnMakeMissionInactive() {
     if (StopIntruderMission* m = mission.get()) m->SetMissionActive(false);
     if (targetIndicator) targetIndicator->SetActive(false);
     gameObject().SetActive(false);
-    CoroutineHost* host = gameObject().GetComponentInParent<CoroutineHost>(true);
-    if (!host) {
-        engine::Log::Error(FreightMissionController::kNoHost);
-        return;
-    }
-    host->StartRoutine(ComeBack(engine::Ref<IntruderMissionController>(this), resetMissionTime));
+    CoroutineHost::ReturnLater(*this, resetMissionTime);
 }
 
 void IntruderMissionController::Update() {

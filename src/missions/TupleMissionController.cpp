@@ -27,14 +27,6 @@ void Show(const engine::Ref<engine::GameObject>& go, bool on) {
     if (go) go->SetActive(on);
 }
 
-engine::Routine ComeBack(engine::Ref<TupleMissionController> mission, float seconds) {
-    co_await engine::WaitForSeconds{seconds};
-    if (auto* m = mission.get()) {
-        m->gameObject().SetActive(true);
-        m->Reset();
-    }
-}
-
 SmartAICarController* DriverOf(CarBehaviour& car) { return car.GetComponent<SmartAICarController>(); }
 engine::VehicleController* VehicleOf(CarBehaviour& car) { return car.GetComponent<engine::VehicleController>(); }
 
@@ -342,10 +334,5 @@ void TupleMissionController::OnMakeMissionInactive() {
     Show(missionUI, false);
     Show(successUI, false);
     Show(failUI, false);
-    CoroutineHost* host = gameObject().GetComponentInParent<CoroutineHost>(true);
-    if (!host) {
-        engine::Log::Error(kNoHost);
-        return;
-    }
-    host->StartRoutine(ComeBack(engine::Ref<TupleMissionController>(this), resetMissionTime));
+    CoroutineHost::ReturnLater(*this, resetMissionTime, [this] { Reset(); });
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "missions/CoroutineHost.h"
 #include "modes/PlayerCarReceiver.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -41,7 +42,7 @@ class TupleMissionController : public engine::Behaviour, public PlayerCarReceive
   public:
     enum class FailReason { BY_TIME = 0, CRASHED = 1 };
 
-    static inline const char* kNoHost = "MissionController HAVE TO BE A CHILD OF CoroutineHost!";
+    static inline const char* kNoHost = CoroutineHost::kNoHost;
 
     // Settings.
     float resetMissionTime = 120;

@@ -168,7 +168,7 @@ TEST_F(SharedLobby, ASecondServerCannotTakeALiveServersAddress) {
 
 // ---- boulevard-rooms' lobby flags ---------------------------------------------------------------
 
-TEST(RoomsCommandLine, TheLobbyFlagsAreDocumentedCheckedAndAnUnreachableRedisStopsTheServer) {
+TEST(RoomsCommandLine, HelpListsTheLobbyFlagsBadOnesExitAndAnUnreachableRedisStopsTheServer) {
     const std::string nobody = "127.0.0.1:" + std::to_string(boulevard_test::FreeLoopbackPort(SOCK_STREAM));
     const std::string port = std::to_string(boulevard_test::FreeLoopbackPort(SOCK_DGRAM));
     struct Case {
