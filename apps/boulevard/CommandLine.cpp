@@ -125,7 +125,14 @@ const std::vector<Flag>& Flags() {
              return "";
          }},
         {"--input-script", "FILE", "timed input events for unattended runs", Text(&Options::inputScript)},
-        {"--autoplay", nullptr, "play an unattended session (not available yet)", Switch(&Options::autoplay)},
+        {"--autoplay", nullptr, "play an unattended session (menu, garage, city, race, back) and write screenshots and a summary in DATA-DIR/autoplay", Switch(&Options::autoplay)},
+        {"--autoplay-session", "FILE", "the session --autoplay plays (default assets/autoplay/session.json)",
+         [](Options& o, const std::string& v) -> std::string {
+             if (v.empty()) return "must not be empty";
+             o.autoplaySession = v;
+             o.autoplay = true;
+             return "";
+         }},
         {"--show-fps", nullptr, "show the frame rate from the start (F3 shows or hides it)", Switch(&Options::showFps)},
         {"--dump-scene", "FILE", "write the scene's objects and their settings as JSON at exit",
          Text(&Options::dumpScene)},
@@ -201,8 +208,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Options& o) {
         const std::string problem = f->apply(o, value);
         if (!problem.empty()) return fail(a + " " + problem + ", not '" + value + "'");
     }
-    // Parsed for the day they work; until then, say so rather than run without them.
-    if (o.autoplay) return fail("--autoplay is not available yet");
+    if (o.autoplay && !o.inputScript.empty()) return fail("--autoplay plays its own session; --input-script cannot be used with it");
     r.run = true;
     return r;
 }

@@ -29,6 +29,7 @@ struct Options {
     std::string inputScript;
     std::string dumpScene;
     bool autoplay = false;
+    std::string autoplaySession;  // empty: the game's own session file
     bool showFps = false;
     // Folders outside the assets folder that asset paths may name (--allow-assets DIR).
     std::vector<std::string> allowedAssetDirs;

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "CommandLine.h"
+#include "app/Autoplay.h"
 #include "app/GraphicQuality.h"
 #include "content/GameSetup.h"
 #include "multiplayer/MultiplayerService.h"
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
     ro.width = opt.width;
     ro.height = opt.height;
     ro.mode = !opt.headless ? engine::render::RendererOptions::Mode::Window
-              : !opt.screenshot.empty() ? engine::render::RendererOptions::Mode::Offscreen
+              : !opt.screenshot.empty() || opt.autoplay ? engine::render::RendererOptions::Mode::Offscreen
                                         : engine::render::RendererOptions::Mode::Null;
     engine::render::RenderSystem* renderer = engine::render::RenderSystem::Install(engine, ro);
     const bool windowed = renderer && renderer->hasGpu() && !opt.headless;
@@ -132,6 +134,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine.RegisterSubsystem(input);
+    std::optional<game::AutoplaySession> autoplay;
+    if (opt.autoplay) {
+        const std::string path = !opt.autoplaySession.empty() ? opt.autoplaySession
+                                                              : engine.resources().FullPath("autoplay/session.json");
+        std::string problem;
+        autoplay = game::AutoplaySession::Load(path, problem);
+        if (!autoplay) {
+            std::fprintf(stderr, "boulevard: --autoplay: %s\n", problem.c_str());
+            return 2;
+        }
+        autoplay->SetOutputDir((fs::path(opt.dataDir) / "autoplay").string());
+    }
 
     engine::ui::UiOptions uo;
     uo.screenSize = engine::Vector2(static_cast<float>(opt.width), static_cast<float>(opt.height));
@@ -175,8 +189,12 @@ int main(int argc, char** argv) {
             step = std::chrono::duration<double>(now - last).count();
             last = now;
         }
+        const auto frameStart = std::chrono::steady_clock::now();
         engine.Step(step);
         ++frame;
+        if (autoplay)
+            autoplay->AfterFrame(engine, *input, step,
+                                 std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
     }
     if (!opt.screenshot.empty() && !engine::ScreenCapture::CaptureScreenshot(opt.screenshot)) return 1;
     if (!opt.dumpScene.empty()) {
@@ -196,6 +214,21 @@ int main(int argc, char** argv) {
         engine::Log::Info(std::string("Stopping on ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
     engine::Log::Info("Stopped after " + std::to_string(frame) + " frames in scene " +
                       engine.scenes().activeScene().name);
+    int status = 0;
+    if (autoplay) {
+        const std::string summary = (fs::path(autoplay->outputDir()) / "summary.json").string();
+        if (!autoplay->finished()) {
+            autoplay->WriteSummary();
+            std::printf("Autoplay stopped before its last step (%zu of %zu done); summary in %s\n",
+                        autoplay->Summary()["steps_done"].get<size_t>(), autoplay->steps().size(), summary.c_str());
+        } else if (autoplay->failed()) {
+            std::printf("Autoplay failed: %s\nSummary in %s\n", autoplay->failure().c_str(), summary.c_str());
+            status = 1;
+        } else {
+            std::printf("Autoplay passed: %zu steps, %zu screenshots; summary in %s\n", autoplay->steps().size(),
+                        autoplay->screenshots().size(), summary.c_str());
+        }
+    }
     engine::Log::SetLogFile("");
-    return 0;
+    return status;
 }

@@ -1,5 +1,7 @@
 // The game's command line: the flag table's checks, and the process answering signals.
 #include <gtest/gtest.h>
+
+#include "platform/core/Reflection.h"
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "CommandLine.h"
+#include "platform/core/Reflection.h"
 
 namespace fs = std::filesystem;
 using boulevard::Options;
@@ -59,7 +62,8 @@ TEST(CommandLineTest, BadValuesAreRefusedWithTheFlagNamedAndExitCodeTwo) {
         {{"--ads-fill-rate", "1.5"}, "--ads-fill-rate must be a number from 0"},
         {{"--ads-load-delay", "-1"}, "--ads-load-delay must be a number from 0"},
         {{"--ads-fail", "always"}, "--ads-fail must be none, init, load or show"},
-        {{"--headless", "--autoplay"}, "--autoplay is not available yet"},
+        {{"--autoplay", "--input-script", "x.txt"}, "--input-script cannot be used with it"},
+        {{"--autoplay-session", ""}, "--autoplay-session must not be empty"},
         {{"--quality", "9"}, "--quality must be 0 to 5 or a level's name"},
         {{"--quality", "Extreme"}, "--quality must be 0 to 5 or a level's name"},
         {{"--render-scale", "0.1"}, "--render-scale must be a number from 0.25 to 1"},
@@ -189,6 +193,39 @@ TEST_F(GameProcessTest, UnusableFilesAreRefusedBeforeTheGameRuns) {
         else EXPECT_EQ(code, c.code) << c.args[2] << " " << c.args[3];
     }
     EXPECT_TRUE(fs::is_regular_file(dir_ / "dump.json"));
+}
+
+// --autoplay as a player would start it: the session's pictures and summary in the data folder, the
+// exit status saying how it went; a session file that is no session is refused before the game runs.
+TEST_F(GameProcessTest, AutoplayWritesItsPicturesAndSummaryAndExitsWithItsResult) {
+    std::ofstream(dir_ / "good.json") << R"({"steps": [{"wait_scene": "Menu"}, {"wait": 0.3},
+        {"screenshot": "menu"}, {"click": "TEST DRIVE"}, {"wait": 0.2}, {"click": "TEST TRACK"},
+        {"wait_scene": "TestTrack"}, {"screenshot": "track"}, {"quit": true}]})";
+    std::ofstream(dir_ / "lost.json") << R"({"steps": [{"wait_scene": "Menu"}, {"click": "NO SUCH BUTTON", "timeout": 0.5}]})";
+    std::ofstream(dir_ / "bad.json") << R"({"steps": [{"jump": 3}]})";
+    const std::vector<std::string> size = {"--width", "320", "--height", "180"};
+    auto run = [&](const char* session) {
+        std::vector<std::string> args = size;
+        args.insert(args.end(), {"--autoplay-session", (dir_ / session).string()});
+        return Wait(Start(args));
+    };
+    ASSERT_EQ(run("good.json"), 0) << LogText();
+    const fs::path out = dir_ / "data" / "autoplay";
+    EXPECT_GT(fs::file_size(out / "menu.png"), 1000u);
+    EXPECT_GT(fs::file_size(out / "track.png"), 1000u);
+    std::ifstream good(out / "summary.json");
+    const engine::Json summary = engine::Json::parse(good, nullptr, false);
+    EXPECT_EQ(summary.value("result", ""), "passed");
+    EXPECT_EQ(summary.value("steps_done", 0), 9);
+
+    EXPECT_EQ(run("lost.json"), 1);
+    std::ifstream lost(out / "summary.json");
+    const engine::Json failed = engine::Json::parse(lost, nullptr, false);
+    EXPECT_EQ(failed.value("result", ""), "failed");
+    EXPECT_NE(failed.value("failure", "").find("\"PLAY\""), std::string::npos) << "names the buttons there";
+
+    EXPECT_EQ(run("bad.json"), 2);
+    EXPECT_EQ(run("missing.json"), 2);
 }
 
 }  // namespace
