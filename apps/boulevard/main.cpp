@@ -103,37 +103,38 @@ int main(int argc, char** argv) {
     }
     engine::Prefs::SetCurrent(std::move(store));
 
-    game::RegisterGameTypes();
     engine::Engine engine;
     for (const std::string& dir : opt.allowedAssetDirs) engine.resources().AllowAssetDir(dir);
     engine::Application::SetHeadless(opt.headless);
 
-    // Renderer: a window, off-screen when headless and a screenshot is wanted, otherwise none.
     // The stored quality level; --quality sets this run's without storing it.
     QualityPreference::Apply(opt.quality);
-    engine::render::RendererOptions ro;
-    ro.renderScale = static_cast<float>(opt.renderScale);
-    ro.width = opt.width;
-    ro.height = opt.height;
-    ro.mode = !opt.headless ? engine::render::RendererOptions::Mode::Window
-              : !opt.screenshot.empty() || opt.autoplay ? engine::render::RendererOptions::Mode::Offscreen
-                                        : engine::render::RendererOptions::Mode::Null;
-    engine::render::RenderSystem* renderer = engine::render::RenderSystem::Install(engine, ro);
-    const bool windowed = renderer && renderer->hasGpu() && !opt.headless;
+    game::GameOptions go;
+    // Renderer: a window, off-screen when headless and pictures are wanted, otherwise none.
+    go.renderer.renderScale = static_cast<float>(opt.renderScale);
+    go.renderer.width = opt.width;
+    go.renderer.height = opt.height;
+    go.renderer.mode = !opt.headless ? engine::render::RendererOptions::Mode::Window
+                       : !opt.screenshot.empty() || opt.autoplay ? engine::render::RendererOptions::Mode::Offscreen
+                                                                 : engine::render::RendererOptions::Mode::Null;
+    go.pollSdl = !opt.headless;
+    go.screenSize = engine::Vector2(static_cast<float>(opt.width), static_cast<float>(opt.height));
+    // Sound: the sound card in a window, OpenAL's loopback device (no device) when headless, none at
+    // all with --no-audio.
+    go.audio.mode = opt.noAudio    ? engine::audio::AudioDeviceMode::None
+                    : opt.headless ? engine::audio::AudioDeviceMode::Loopback
+                                   : engine::audio::AudioDeviceMode::Auto;
+    const game::GameSubsystems game = game::InstallGame(engine, go);
+    const bool windowed = game.renderer && game.renderer->hasGpu() && !opt.headless;
     if (!opt.headless && !windowed) {
         engine::Log::Error("Cannot open a window (is there a display?); --headless runs the game without one");
         return 1;
     }
-
-    engine::input::InputOptions io;
-    io.pollSdl = windowed;
-    auto input = std::make_shared<engine::input::InputSystem>(engine, io);
-    input->SetScreenSize(static_cast<float>(opt.width), static_cast<float>(opt.height));
-    if (!opt.inputScript.empty() && !input->LoadScript(opt.inputScript)) {
+    engine::input::InputSystem& input = *game.input;
+    if (!opt.inputScript.empty() && !input.LoadScript(opt.inputScript)) {
         std::fprintf(stderr, "boulevard: --input-script %s cannot be used (see the log)\n", opt.inputScript.c_str());
         return 2;
     }
-    engine.RegisterSubsystem(input);
     std::optional<game::AutoplaySession> autoplay;
     if (opt.autoplay) {
         const std::string path = !opt.autoplaySession.empty() ? opt.autoplaySession
@@ -147,21 +148,8 @@ int main(int argc, char** argv) {
         autoplay->SetOutputDir((fs::path(opt.dataDir) / "autoplay").string());
     }
 
-    engine::ui::UiOptions uo;
-    uo.screenSize = engine::Vector2(static_cast<float>(opt.width), static_cast<float>(opt.height));
-    engine.RegisterSubsystem(std::make_shared<engine::ui::UiSystem>(engine, uo));
-
-    // Sound: the sound card in a window, OpenAL's loopback device (no device) when headless, none at
-    // all with --no-audio.
-    engine::audio::AudioOptions ao;
-    ao.mode = opt.noAudio    ? engine::audio::AudioDeviceMode::None
-              : opt.headless ? engine::audio::AudioDeviceMode::Loopback
-                             : engine::audio::AudioDeviceMode::Auto;
-    engine.RegisterSubsystem(std::make_shared<engine::audio::AudioSystem>(engine, ao));
-
     // After the window and input are up, so that these handlers are the ones that answer.
     InstallStopHandlers();
-    game::ConfigureScenes(engine);
     game::AddFrameRateCounter(engine, opt.showFps);
     engine::Application::SetPersistentDataPath(opt.dataDir);
     game::ServiceOptions services;
@@ -193,7 +181,7 @@ int main(int argc, char** argv) {
         engine.Step(step);
         ++frame;
         if (autoplay)
-            autoplay->AfterFrame(engine, *input, step,
+            autoplay->AfterFrame(engine, input, step,
                                  std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
     }
     if (!opt.screenshot.empty() && !engine::ScreenCapture::CaptureScreenshot(opt.screenshot)) return 1;

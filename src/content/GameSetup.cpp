@@ -79,6 +79,24 @@ void RegisterGameTypes() {
     engine::RegisterType<TestTrackController>("TestTrackController");
 }
 
+GameSubsystems InstallGame(engine::Engine& engine, const GameOptions& options) {
+    RegisterGameTypes();
+    GameSubsystems out;
+    out.renderer = engine::render::RenderSystem::Install(engine, options.renderer);
+    engine::input::InputOptions io;
+    io.pollSdl = options.pollSdl;
+    out.input = std::make_shared<engine::input::InputSystem>(engine, io);
+    out.input->SetScreenSize(options.screenSize.x, options.screenSize.y);
+    engine.RegisterSubsystem(out.input);
+    engine::ui::UiOptions uo;
+    uo.screenSize = options.screenSize;
+    out.ui = std::make_shared<engine::ui::UiSystem>(engine, uo);
+    engine.RegisterSubsystem(out.ui);
+    engine.RegisterSubsystem(std::make_shared<engine::audio::AudioSystem>(engine, options.audio));
+    ConfigureScenes(engine);
+    return out;
+}
+
 void ConfigureScenes(engine::Engine& engine) {
     engine.scenes().SetBuildList({
         {"Init", "scenes/Init.json"},

@@ -29,17 +29,9 @@ struct AutoplayGame : ::testing::Test {
     void SetUp() override {
         Log::SetMinLevel(LogLevel::Warning);
         Prefs::SetCurrent(PrefsStore::Open(":memory:"));
-        game::RegisterGameTypes();
-        render::RenderSystem::Install(engine, {});
-        input::InputOptions io;
-        io.pollSdl = false;
-        input = std::make_shared<input::InputSystem>(engine, io);
-        engine.RegisterSubsystem(input);
-        engine.RegisterSubsystem(std::make_shared<ui::UiSystem>(engine));
-        audio::AudioOptions ao;
-        ao.mode = audio::AudioDeviceMode::None;
-        engine.RegisterSubsystem(std::make_shared<audio::AudioSystem>(engine, ao));
-        game::ConfigureScenes(engine);
+        game::GameOptions options;
+        options.audio.mode = audio::AudioDeviceMode::None;
+        input = game::InstallGame(engine, options).input;
         game::ServiceOptions services;
         services.engineClock = true;
         game::InstallServices(engine, services);

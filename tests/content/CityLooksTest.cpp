@@ -50,18 +50,14 @@ struct CityLooks : ::testing::Test {
     void SetUp() override {
         Log::SetMinLevel(LogLevel::Warning);
         Prefs::SetCurrent(PrefsStore::Open(":memory:"));
-        game::RegisterGameTypes();
-        render::RendererOptions o;
-        o.mode = render::RendererOptions::Mode::Offscreen;
-        o.width = kWidth;
-        o.height = kHeight;
-        renderer = render::RenderSystem::Install(e, o);
-        input::InputOptions io;
-        io.pollSdl = false;
-        input = std::make_shared<input::InputSystem>(e, io);
-        e.RegisterSubsystem(input);
-        e.RegisterSubsystem(std::make_shared<ui::UiSystem>(e));
-        game::ConfigureScenes(e);
+        game::GameOptions o;
+        o.renderer.mode = render::RendererOptions::Mode::Offscreen;
+        o.renderer.width = kWidth;
+        o.renderer.height = kHeight;
+        o.audio.mode = audio::AudioDeviceMode::None;
+        const game::GameSubsystems game = game::InstallGame(e, o);
+        renderer = game.renderer;
+        input = game.input;
     }
     void TearDown() override { Log::SetMinLevel(LogLevel::Info); }
     // Time passes with the cameras off: only the pictures are drawn.

@@ -25,17 +25,7 @@ namespace {
 struct HudTest : ::testing::Test {
     void SetUp() override {
         Prefs::SetCurrent(PrefsStore::Open(":memory:"));
-        game::RegisterGameTypes();
-        render::RenderSystem::Install(engine, {});
-        input::InputOptions io;
-        io.pollSdl = false;
-        input = std::make_shared<input::InputSystem>(engine, io);
-        engine.RegisterSubsystem(input);
-        engine.RegisterSubsystem(std::make_shared<ui::UiSystem>(engine));
-        audio::AudioOptions ao;
-        ao.mode = audio::AudioDeviceMode::Loopback;
-        engine.RegisterSubsystem(std::make_shared<audio::AudioSystem>(engine, ao));
-        game::ConfigureScenes(engine);
+        input = game::InstallGame(engine).input;
     }
     void LoadTrack() {
         ASSERT_TRUE(engine.scenes().LoadSceneNow("TestTrack"));

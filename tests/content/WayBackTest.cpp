@@ -21,18 +21,8 @@ namespace {
 
 TEST(WayBackTest, EverySceneShowsSomethingAndEscapeLeavesIt) {
     Prefs::SetCurrent(PrefsStore::Open(":memory:"));
-    game::RegisterGameTypes();
     Engine engine{{BOULEVARD_ASSETS_DIR}};
-    render::RenderSystem::Install(engine, {});
-    input::InputOptions io;
-    io.pollSdl = false;
-    auto input = std::make_shared<input::InputSystem>(engine, io);
-    engine.RegisterSubsystem(input);
-    engine.RegisterSubsystem(std::make_shared<ui::UiSystem>(engine));
-    audio::AudioOptions ao;
-    ao.mode = audio::AudioDeviceMode::Loopback;
-    engine.RegisterSubsystem(std::make_shared<audio::AudioSystem>(engine, ao));
-    game::ConfigureScenes(engine);
+    auto input = game::InstallGame(engine).input;
 
     const struct {
         const char* scene;

@@ -29,19 +29,12 @@ class FreeRideTest : public ::testing::Test {
     void SetUp() override {
         engine::Prefs::SetCurrent(engine::PrefsStore::Open(":memory:"));
         SceneTransaction::Instance().Clear();
-        game::RegisterGameTypes();
-        renderer = engine::render::RenderSystem::Install(e, RendererOptions());
-        engine::input::InputOptions io;
-        io.pollSdl = false;
-        input = std::make_shared<engine::input::InputSystem>(e, io);
-        e.RegisterSubsystem(input);
-        ui = std::make_shared<engine::ui::UiSystem>(e);
-        e.RegisterSubsystem(ui);
-        ui->SetScreenSize({1280, 720});
-        engine::audio::AudioOptions ao;
-        ao.mode = engine::audio::AudioDeviceMode::Loopback;
-        e.RegisterSubsystem(std::make_shared<engine::audio::AudioSystem>(e, ao));
-        game::ConfigureScenes(e);
+        game::GameOptions options;
+        options.renderer = RendererOptions();
+        const game::GameSubsystems game = game::InstallGame(e, options);
+        renderer = game.renderer;
+        input = game.input;
+        ui = game.ui;
         e.scenes().AddExtraScene({"FreeRideLot", BOULEVARD_FIXTURES_DIR "/scenes/FreeRideLot.json"});
     }
     // Null (no pictures); a fixture that takes pictures asks for the off-screen renderer.
