@@ -81,7 +81,6 @@ private:
     int updateSlot_ = -1;
     static constexpr uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
     uint8_t idleCallbacks_ = 0;    // the per-step callbacks this component does not override
-    uint8_t calledCallbacks_ = 0;  // the per-step callbacks the engine has called at least once
     std::vector<std::pair<std::string, MessageHandler>> messages_;
 };
 

@@ -124,7 +124,6 @@ void Engine::TurnOn(Component& c) {
     c.on_ = true;
     c.updateSlot_ = static_cast<int>(updateList_.size());
     updateList_.push_back(&c);
-    ++updateListVersion_;
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
         pendingStart_.emplace_back(&c);
@@ -138,8 +137,7 @@ void Engine::TurnOff(Component& c) {
     if (c.updateSlot_ >= 0 && c.updateSlot_ < static_cast<int>(updateList_.size()) &&
         updateList_[c.updateSlot_] == &c) {
         updateList_[c.updateSlot_] = nullptr;
-        updateListDirty_ = true;
-        ++updateListVersion_;
+        ++updateHoles_;
     }
     c.updateSlot_ = -1;
     c.OnDisable();
@@ -216,14 +214,34 @@ void Engine::RunPendingStarts() {
 }
 
 void Engine::CompactUpdateList() {
-    if (!updateListDirty_) return;
-    // Only the components after the first hole move.
-    const auto first = std::find(updateList_.begin(), updateList_.end(), nullptr);
-    const auto from = static_cast<size_t>(first - updateList_.begin());
-    updateList_.erase(std::remove(first, updateList_.end(), nullptr), updateList_.end());
-    for (size_t i = from; i < updateList_.size(); ++i) updateList_[i]->updateSlot_ = static_cast<int>(i);
-    updateListDirty_ = false;
-    ++updateListVersion_;
+    // Holes cost a skipped slot each, compaction a pass over the list and a write into every
+    // component that moves: so holes wait until they are a quarter of the list.
+    if (updateHoles_ == 0 || updateHoles_ * 4 < updateList_.size()) return;
+    // Only the components after the first hole move. The call lists keep their slots in list order,
+    // so each slot moves down by the holes before it; slots of holes drop out.
+    const size_t first =
+        static_cast<size_t>(std::find(updateList_.begin(), updateList_.end(), nullptr) - updateList_.begin());
+    std::vector<uint32_t>& moved = compactScratch_;
+    moved.assign(updateList_.size() + 1, 0);
+    uint32_t next = static_cast<uint32_t>(first);
+    for (size_t i = first; i < updateList_.size(); ++i) {
+        moved[i] = next;
+        if (updateList_[i]) ++next;
+    }
+    moved[updateList_.size()] = next;
+    for (CallList& list : callLists_) {
+        size_t w = 0;
+        for (const uint32_t slot : list.slots) {
+            if (!updateList_[slot]) continue;
+            list.slots[w++] = slot < first ? slot : moved[slot];
+        }
+        list.slots.resize(w);
+        if (list.covered > first) list.covered = moved[list.covered];
+    }
+    updateList_.erase(std::remove(updateList_.begin() + static_cast<std::ptrdiff_t>(first), updateList_.end(), nullptr),
+                      updateList_.end());
+    for (size_t i = first; i < updateList_.size(); ++i) updateList_[i]->updateSlot_ = static_cast<int>(i);
+    updateHoles_ = 0;
 }
 
 void Engine::RunPass(Pass pass) {
@@ -231,24 +249,15 @@ void Engine::RunPass(Pass pass) {
                         : pass == Pass::Update ? Component::kIdleUpdate
                                                : Component::kIdleLateUpdate;
     CallList& list = callLists_[static_cast<int>(pass)];
-    if (list.version != updateListVersion_ || list.recheck) {
-        list.slots.clear();
-        list.recheck = false;
-        for (size_t i = 0; i < updateList_.size(); ++i) {
-            const Component* c = updateList_[i];
-            if (!c || (c->idleCallbacks_ & bit)) continue;
-            // Not called yet: it may turn out idle, so the list is made again next time.
-            if (!(c->calledCallbacks_ & bit)) list.recheck = true;
-            list.slots.push_back(static_cast<uint32_t>(i));
-        }
-        list.covered = updateList_.size();
-        list.version = updateListVersion_;
+    // Components turned on since the last pass were appended: they join the list here. A component
+    // leaves it once it has turned out not to override the callback, or has been turned off.
+    for (size_t i = list.covered; i < updateList_.size(); ++i) {
+        const Component* c = updateList_[i];
+        if (c && !(c->idleCallbacks_ & bit)) list.slots.push_back(static_cast<uint32_t>(i));
     }
-    // Components turned off during the pass leave an empty slot; those turned on are appended after
-    // `covered` and are reached below, as they were when every slot was looked at.
+    list.covered = updateList_.size();
     auto call = [&](Component* c) {
         if (!c || !c->started_ || (c->idleCallbacks_ & bit)) return;
-        c->calledCallbacks_ |= bit;
         if (pass == Pass::Fixed)
             c->FixedUpdate();
         else if (pass == Pass::Update)
@@ -256,11 +265,19 @@ void Engine::RunPass(Pass pass) {
         else
             c->LateUpdate();
     };
+    // Components turned off during the pass leave an empty slot; those turned on are appended after
+    // `covered` and are reached below, as they were when every slot was looked at.
     const size_t covered = list.covered;
-    for (size_t k = 0; k < list.slots.size(); ++k) {
+    const size_t count = list.slots.size();
+    size_t keep = 0;
+    for (size_t k = 0; k < count; ++k) {
         const uint32_t slot = list.slots[k];
-        if (slot < updateList_.size()) call(updateList_[slot]);
+        call(updateList_[slot]);
+        const Component* c = updateList_[slot];
+        if (c && !(c->idleCallbacks_ & bit)) list.slots[keep++] = slot;
     }
+    list.slots.erase(list.slots.begin() + static_cast<std::ptrdiff_t>(keep),
+                     list.slots.begin() + static_cast<std::ptrdiff_t>(count));
     for (size_t i = covered; i < updateList_.size(); ++i) call(updateList_[i]);
 }
 

@@ -129,7 +129,7 @@ public:
     float fixedStepFraction() const;
 
     // Objects that currently get callbacks each frame.
-    size_t liveComponentCount() const { return updateList_.size(); }
+    size_t liveComponentCount() const { return updateList_.size() - updateHoles_; }
 
     // Set by the app when the player or the system asks to quit.
     bool insideFrame() const { return insideFrame_; }
@@ -165,16 +165,13 @@ private:
     Resources resources_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<const GameObject*, size_t> objectIndex_;
-    std::vector<Component*> updateList_;
-    bool updateListDirty_ = false;
-    uint64_t updateListVersion_ = 0;  // changes whenever updateList_ does
-    // Per pass: the slots of updateList_ whose component may want the callback (idle ones left out),
-    // made again when the list changes or while some of them have not been called yet.
+    std::vector<Component*> updateList_;  // the components that are on, in turn-on order; holes where one went off
+    size_t updateHoles_ = 0;
+    std::vector<uint32_t> compactScratch_;
+    // Per pass: the slots of updateList_ whose component may want the callback (idle ones left out).
     struct CallList {
         std::vector<uint32_t> slots;
-        size_t covered = 0;  // updateList_'s size when made; later slots are looked at one by one
-        uint64_t version = ~0ull;
-        bool recheck = false;
+        size_t covered = 0;  // updateList_ slots below this have been looked at
     };
     CallList callLists_[3];
     bool objectHoles_ = false;  // objects_ has empty slots left by RemoveObject

@@ -168,6 +168,46 @@ TEST_F(LifecycleTest, ComponentsSwitchedDuringAPassAreSkippedOrCalledLast) {
     EXPECT_EQ(Take(), (Calls{"a.FixedUpdate", "c.FixedUpdate", "a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"}));
 }
 
+// Many components going off and on over many frames (the list is compacted now and then, its
+// holes left for a while): every pass calls exactly the components that are on, in turn-on order.
+TEST_F(LifecycleTest, ManySwitchesOverFramesKeepTurnOnOrder) {
+    std::vector<Probe*> probes;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* go = engine.CreateGameObject("p" + std::to_string(i));
+        if (i % 3 == 0) go->AddComponent<Behaviour>();  // idle ones in between
+        probes.push_back(go->AddComponent<Probe>());
+        probes.back()->label = std::to_string(i);
+    }
+    std::vector<Probe*> on = probes;  // the model: turn-on order
+    Frame();
+    uint32_t seed = 12345;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int frame = 0; frame < 60; ++frame) {
+        for (int k = 0; k < 5; ++k) {
+            Probe* p = probes[next() % probes.size()];
+            const bool wasOn = p->enabled();
+            p->SetEnabled(!wasOn);
+            on.erase(std::remove(on.begin(), on.end(), p), on.end());
+            if (!wasOn) on.push_back(p);
+        }
+        if (frame % 7 == 3) {  // one destroyed for good
+            Probe* p = probes[next() % probes.size()];
+            on.erase(std::remove(on.begin(), on.end(), p), on.end());
+            probes.erase(std::remove(probes.begin(), probes.end(), p), probes.end());
+            engine.DestroyImmediate(&p->gameObject());
+        }
+        Take();
+        Frame();
+        Calls expected;
+        for (const char* pass : {".FixedUpdate", ".Update", ".LateUpdate"})
+            for (Probe* p : on) expected.push_back(p->label + pass);
+        Calls got;
+        for (std::string& c : Take())
+            if (c.find("Update") != std::string::npos) got.push_back(std::move(c));
+        ASSERT_EQ(got, expected) << "frame " << frame;
+    }
+}
+
 TEST_F(LifecycleTest, ReferenceReadsNoneAfterDestroyButObjectIsFoundUntilFrameEnd) {
     GameObject* go = engine.CreateGameObject("Target");
     go->SetTag("MAIN");
