@@ -360,8 +360,9 @@ GameObject* BuildGarage(engine::Engine& e, const Json& data) {
     GameObject* play = kit.Button(root, "Play", {1.f, 0.f}, {-140, 290}, {240, 64}, "PLAY", orange, garage,
                                   "OnPlayButtonClick", false, 28);
     play->AddComponent<ui::DefaultButton>();
-    kit.Button(root, "PlayOnline", {1.f, 0.f}, {-140, 215}, {240, 58}, "PLAY ONLINE", blue, garage,
-               "OnPlayButtonClick", true);
+    GameObject* online = kit.Button(root, "PlayOnline", {1.f, 0.f}, {-140, 215}, {240, 58}, "PLAY ONLINE", blue,
+                                    garage, "OnPlayButtonClick", true);
+    ctl->playOnlineLabel = online->GetComponentInChildren<ui::Text>();
     kit.Button(root, "Rate", {1.f, 0.f}, {-140, 145}, {240, 52}, "RATE", grey, garage, "OnRateButtonClick");
     kit.Button(root, "Back", {1.f, 0.f}, {-140, 75}, {240, 58}, "BACK", grey, garage, "OnBtnExit")
         ->AddComponent<ui::BackButton>();

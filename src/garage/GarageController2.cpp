@@ -63,6 +63,7 @@ std::string HoursMinutesSeconds(int64_t rem) {
 
 void GarageController2::Reflect(engine::TypeBuilder<GarageController2>& t) {
     t.Field("dialogNoConnection", &GarageController2::dialogNoConnection)
+        .Field("playOnlineLabel", &GarageController2::playOnlineLabel)
         .Field("dialogNoVideo", &GarageController2::dialogNoVideo)
         .Field("dialogShowVideo", &GarageController2::dialogShowVideo)
         .Field("dialogTimeRemain", &GarageController2::dialogTimeRemain)
@@ -397,10 +398,16 @@ void GarageController2::OnPlayButtonClick(bool multiplayer) {
         // Online play only once the room service answers; otherwise the no-connection dialog.
         if (askingRoomService_) return;
         askingRoomService_ = true;
+        // The answer can take a few seconds: the button says what it is doing meanwhile.
+        if (playOnlineLabel) {
+            playOnlineText_ = playOnlineLabel->text;
+            playOnlineLabel->SetText("CONNECTING...");
+        }
         engine::Ref<GarageController2> self(this);
         ReachRoomService()(engine(), [self](bool reachable) {
             if (!self) return;  // the garage has gone meanwhile
             self->askingRoomService_ = false;
+            if (self->playOnlineLabel) self->playOnlineLabel->SetText(self->playOnlineText_);
             if (reachable) self->StartPlay(true);
             else if (self->dialogNoConnection) self->dialogNoConnection->SetActive(true);
         });

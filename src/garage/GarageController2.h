@@ -35,6 +35,8 @@
 class GarageController2 : public engine::Behaviour {
   public:
     engine::Ref<engine::GameObject> dialogNoConnection;
+    // PLAY ONLINE's label: it reads "CONNECTING..." while the room service is being asked.
+    engine::Ref<engine::ui::Text> playOnlineLabel;
     engine::Ref<engine::GameObject> dialogNoVideo;
     engine::Ref<engine::GameObject> dialogShowVideo;
     engine::Ref<engine::GameObject> dialogTimeRemain;
@@ -109,5 +111,6 @@ class GarageController2 : public engine::Behaviour {
     int tempCar_ = -1, tempColor_ = -1;
     engine::Ref<engine::GameObject> tunedCar_;
     bool askingRoomService_ = false;
+    std::string playOnlineText_;  // the label's own text while it says it is connecting
     std::vector<engine::Subscription> clicks_;
 };

@@ -330,6 +330,9 @@ TEST_F(GarageController, PlayOnlineOpensTheNoConnectionDialogWhenTheRoomServiceC
     auto* dialog = engine.CreateGameObject("DialogNoConnection");
     dialog->SetActive(false);
     ctl->dialogNoConnection = dialog;
+    auto* label = engine.CreateGameObject("Label")->AddComponent<engine::ui::Text>();
+    label->text = "PLAY ONLINE";
+    ctl->playOnlineLabel = label;
     std::vector<std::function<void(bool)>> asks;
     auto saved = std::exchange(GarageController2::ReachRoomService(),
                                [&](engine::Engine&, std::function<void(bool)> answer) { asks.push_back(std::move(answer)); });
@@ -342,7 +345,9 @@ TEST_F(GarageController, PlayOnlineOpensTheNoConnectionDialogWhenTheRoomServiceC
         ASSERT_EQ(asks.size(), 1u);
         EXPECT_EQ(SceneTransaction::Instance().Get<GameType>(SceneTransaction::GAME_TYPE_TAG, GameType::RACE),
                   GameType::FREE_RIDE) << "nothing before the answer";
+        EXPECT_EQ(label->text, "CONNECTING...") << "the button says it is asking";
         asks[0](reachable);
+        EXPECT_EQ(label->text, "PLAY ONLINE");
         EXPECT_EQ(dialog->activeSelf(), !reachable);
         EXPECT_EQ(SceneTransaction::Instance().Get<GameType>(SceneTransaction::GAME_TYPE_TAG, GameType::RACE),
                   reachable ? GameType::MULTIPLAYER_FREE_RIDE : GameType::FREE_RIDE);
