@@ -25,9 +25,9 @@ void TrafficSirenYield::Start() { Collect(); }
 
 void TrafficSirenYield::Check() {
     std::vector<engine::Vector3> sirens;
-    for (CarBehaviour* cb : engine().FindObjectsOfType<CarBehaviour>()) {
-        Blinker* b = cb->blinker();
-        if (b && b->enabled() && b->gameObject().activeInHierarchy()) sirens.push_back(cb->transform().position());
+    for (Blinker* b : Blinker::Running(engine())) {
+        const CarBehaviour* cb = b->gameObject().GetComponentInParent<CarBehaviour>();
+        if (cb && cb->isActiveAndEnabled() && cb->blinker() == b) sirens.push_back(cb->transform().position());
     }
     const float r2 = radius * radius;
     for (Car& c : cars_) {

@@ -1,6 +1,24 @@
 #include "vehicle/Blinker.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "platform/core/Engine.h"
+
+namespace {
+// Kept so that whoever looks for running sirens (traffic making way) needs no scan of the scene.
+std::unordered_map<const engine::Engine*, std::vector<Blinker*>>& Registry() {
+    static std::unordered_map<const engine::Engine*, std::vector<Blinker*>> registry;
+    return registry;
+}
+}  // namespace
+
+const std::vector<Blinker*>& Blinker::Running(const engine::Engine& engine) {
+    static const std::vector<Blinker*> kNone;
+    auto& r = Registry();
+    auto it = r.find(&engine);
+    return it == r.end() ? kNone : it->second;
+}
 
 void Blinker::Awake() {
     rend = GetComponent<engine::render::MeshRenderer>();
@@ -50,11 +68,19 @@ void Blinker::SetActive(bool enabled) {
 }
 
 void Blinker::OnEnable() {
+    auto& list = Registry()[&engine()];
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
     if (light) light->SetEnabled(true);
     Play();
 }
 
 void Blinker::OnDisable() {
+    auto& r = Registry();
+    if (auto it = r.find(&engine()); it != r.end()) {
+        auto& list = it->second;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        if (list.empty()) r.erase(it);
+    }
     if (light) light->SetEnabled(false);
     Stop();
 }

@@ -3,6 +3,7 @@
 // `interval` seconds and plays the siren loop.
 
 #include <memory>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -25,6 +26,9 @@ class Blinker : public engine::Behaviour {
     bool blink = false;
     engine::Ref<engine::render::MeshRenderer> rend;
     engine::Ref<engine::audio::AudioSource> audioSource;
+
+    // The light bars running now (enabled on an active object) in this engine's scene.
+    static const std::vector<Blinker*>& Running(const engine::Engine& engine);
 
     void Play();
     void Stop();
