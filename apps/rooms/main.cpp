@@ -19,7 +19,12 @@ const char* kHelp =
     "Usage: boulevard-rooms [options]\n"
     "  --bind ADDRESS        address to listen on (default 0.0.0.0, every interface)\n"
     "  --port N              UDP port (default 7777)\n"
-    "  --max-peers N         connections held at once (default 4000)\n"
+    "  --max-peers N         connections held at once on each port (default 4000, at most 4095)\n"
+    "  --ports N             listen on N consecutive UDP ports from --port, one lobby for all; a\n"
+    "                        server for more than 4095 players needs several (default 1, at most 16)\n"
+    "  --batch-ms MS         the longest one tick reads before sending what it read (default 50): a\n"
+    "                        saturated server packs more updates into each datagram, and answers\n"
+    "                        later; one that keeps up sends as soon as its sockets are empty\n"
     "  --max-per-address N   connections held at once from one address (default 32; 0: no limit)\n"
     "  --peer-timeout S      seconds of silence before a peer is dropped (default 8)\n"
     "  --message-rate N      messages a second a peer may send, sustained (default 600; bursts of twice that)\n"
@@ -66,6 +71,10 @@ int main(int argc, char** argv) {
             o.port = static_cast<uint16_t>(d);
         } else if (a == "--max-peers" && Number(v, 1, 4095, d)) {
             o.maxPeers = static_cast<size_t>(d);
+        } else if (a == "--ports" && Number(v, 1, 16, d)) {
+            o.sockets = static_cast<size_t>(d);
+        } else if (a == "--batch-ms" && Number(v, 0, 100, d)) {
+            o.batchSeconds = d / 1000;
         } else if (a == "--max-per-address" && Number(v, 0, 4095, d)) {
             o.maxPeersPerAddress = static_cast<size_t>(d);
         } else if (a == "--peer-timeout" && Number(v, 1, 60, d)) {

@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <mutex>
@@ -14,6 +16,8 @@ namespace engine::net {
 namespace {
 
 std::once_flag g_enetInit;
+
+constexpr size_t kMaxHosts = 16;
 
 void InitEnet() {
     std::call_once(g_enetInit, [] {
@@ -77,35 +81,45 @@ double RoomServer::Now() const {
 }
 
 bool RoomServer::Start(std::string* error) {
+    if (!hosts_.empty()) return true;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        for (ENetHost* h : hosts_) enet_host_destroy(h);
+        hosts_.clear();
+        ports_.clear();
+        return false;
+    };
     ENetAddress address{};
     if (options_.bindAddress.empty() || options_.bindAddress == "0.0.0.0") {
         address.host = ENET_HOST_ANY;
     } else if (enet_address_set_host_ip(&address, options_.bindAddress.c_str()) != 0) {
-        if (error) *error = "bad bind address " + options_.bindAddress;
-        return false;
+        return fail("bad bind address " + options_.bindAddress);
     }
-    address.port = options_.port;
-    host_ = enet_host_create(&address, options_.maxPeers, 2, 0, 0);
-    if (!host_) {
-        if (error) *error = "cannot listen on " + options_.bindAddress + ":" + std::to_string(options_.port);
-        return false;
+    const size_t count = std::max<size_t>(1, options_.sockets);
+    if (count > kMaxHosts) return fail("at most " + std::to_string(kMaxHosts) + " sockets");
+    if (options_.port != 0 && options_.port + count - 1 > 65535) return fail("not enough ports above " + std::to_string(options_.port));
+    for (size_t i = 0; i < count; ++i) {
+        address.port = options_.port == 0 ? 0 : static_cast<enet_uint16>(options_.port + i);
+        ENetHost* host = enet_host_create(&address, options_.maxPeers, 2, 0, 0);
+        if (!host) return fail("cannot listen on " + options_.bindAddress + ":" + std::to_string(address.port));
+        hosts_.push_back(host);
+        host->maximumPacketSize = kMaxPacketBytes;
+        // Room for the bursts a busy tick leaves waiting (ENet asks for 256 KB).
+        enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, options_.socketBufferBytes);
+        enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, options_.socketBufferBytes);
+        // The port the system chose, when asked for any.
+        ENetAddress bound{};
+        ports_.push_back(enet_socket_get_address(host->socket, &bound) == 0 ? bound.port : address.port);
     }
-    host_->maximumPacketSize = kMaxPacketBytes;
-    if (!directory_->Open(error)) {
-        enet_host_destroy(host_);
-        host_ = nullptr;
-        return false;
-    }
-    // The port the system chose, when asked for any.
-    ENetAddress bound{};
-    if (enet_socket_get_address(host_->socket, &bound) == 0) port_ = bound.port;
-    else port_ = options_.port;
-    Log::Info("Rooms: listening on " + options_.bindAddress + ":" + std::to_string(port_));
+    if (!directory_->Open(error)) return fail(error ? *error : "the lobby cannot open");
+    std::string list;
+    for (uint16_t p : ports_) list += (list.empty() ? "" : ", ") + std::to_string(p);
+    Log::Info("Rooms: listening on " + options_.bindAddress + (ports_.size() > 1 ? " ports " : ":") + list);
     return true;
 }
 
 void RoomServer::Stop() {
-    if (!host_) return;
+    if (hosts_.empty()) return;
     for (auto& [p, peer] : peers_) enet_peer_disconnect_now(p, 0);
     peers_.clear();
     localPeers_.clear();
@@ -113,8 +127,9 @@ void RoomServer::Stop() {
     perAddress_.clear();
     rooms_.clear();
     directory_->Close();
-    enet_host_destroy(host_);
-    host_ = nullptr;
+    for (ENetHost* h : hosts_) enet_host_destroy(h);
+    hosts_.clear();
+    ports_.clear();
 }
 
 void RoomServer::RunInThread() {
@@ -135,14 +150,24 @@ RoomServer::Stats RoomServer::stats() const {
     s.rooms = statRooms_;
     s.dropped = statDropped_;
     s.messages = statMessages_;
+    s.relayed = statRelayed_;
     return s;
 }
 
-void RoomServer::Service(int timeoutMs) {
-    if (!host_) return;
+bool RoomServer::Readable(int timeoutMs) const {
+    pollfd fds[kMaxHosts];
+    const size_t n = std::min(hosts_.size(), kMaxHosts);
+    for (size_t i = 0; i < n; ++i) fds[i] = pollfd{hosts_[i]->socket, POLLIN, 0};
+    return poll(fds, static_cast<nfds_t>(n), timeoutMs) > 0;
+}
+
+// Everything one host has read (ENet takes up to 256 datagrams per call); returns the events.
+size_t RoomServer::Drain(ENetHost* host) {
+    size_t events = 0;
     ENetEvent ev;
-    int got = enet_host_service(host_, &ev, static_cast<enet_uint32>(std::max(0, timeoutMs)));
+    int got = enet_host_service(host, &ev, 0);
     while (got > 0) {
+        ++events;
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: OnConnect(ev.peer, ev.data); break;
             case ENET_EVENT_TYPE_RECEIVE: {
@@ -155,7 +180,21 @@ void RoomServer::Service(int timeoutMs) {
             case ENET_EVENT_TYPE_DISCONNECT: OnDisconnect(ev.peer); break;
             default: break;
         }
-        got = enet_host_check_events(host_, &ev);
+        got = enet_host_check_events(host, &ev);
+    }
+    return events;
+}
+
+void RoomServer::Service(int timeoutMs) {
+    if (hosts_.empty()) return;
+    // Each host is serviced at least once a tick (ENet's resends and pings), whether or not
+    // anything came; then on while more keeps coming, up to the batch time. What was read goes
+    // out together at the end.
+    Readable(std::max(0, timeoutMs));
+    const double started = Now();
+    for (;;) {
+        for (ENetHost* h : hosts_) Drain(h);
+        if (Now() - started >= options_.batchSeconds || !Readable(0)) break;
     }
     // Hello deadlines, looked at ten times a second (a busy server ticks thousands of times).
     const double now = Now();
@@ -174,7 +213,7 @@ void RoomServer::Service(int timeoutMs) {
         directory_->Relist(hosted);
     }
     Flush();
-    enet_host_flush(host_);
+    for (ENetHost* h : hosts_) enet_host_flush(h);
 }
 
 void RoomServer::OnConnect(ENetPeer* p, uint32_t data) {
@@ -188,6 +227,12 @@ void RoomServer::OnConnect(ENetPeer* p, uint32_t data) {
     peer->address = std::string(ip) + ":" + std::to_string(p->address.port);
     const auto timeoutMs = static_cast<enet_uint32>(options_.peerTimeoutSeconds * 1000);
     enet_peer_timeout(p, 0, std::min<enet_uint32>(timeoutMs, 5000), timeoutMs);
+    // ENet reads a round trip longer than the last as congestion and then drops unreliable
+    // packets, both ways (the setting travels to the client). A busy server's round trips grow
+    // because its ticks batch longer, not because a link is full, and every update dropped then
+    // is one the server already paid to relay (measured at 10,000 players: 17 % of the updates
+    // lost that way, none in a socket). Streams are a few KB/s per player: they are not throttled.
+    enet_peer_throttle_configure(p, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
     peer->host = p->address.host;
     Peer& ref = *peer;
     peers_[p] = std::move(peer);
@@ -416,6 +461,7 @@ bool RoomServer::Handle(Peer& peer, Reader& r, MessageType type, std::string& wh
             w.U32(id);
             w.Bytes(bytes);
             SendToRoom(*room->second, w, &peer, kStreamChannel);
+            statRelayed_.fetch_add(room->second->players.size() - 1, std::memory_order_relaxed);
             return true;
         }
         default:
@@ -534,7 +580,8 @@ void RoomServer::LeaveRoom(Peer& peer, bool tellPeer) {
 void RoomServer::Send(Peer& to, const Writer& message, int channel) {
     if (to.dropping) return;
     auto& batch = to.batch[channel];
-    if (!batch.empty() && batch.size() + message.bytes().size() + 2 > kMaxPacketBytes) SendBatch(to, channel);
+    const size_t limit = channel == kStreamChannel ? kStreamBatchBytes : kMaxPacketBytes;
+    if (!batch.empty() && batch.size() + message.bytes().size() + 2 > limit) SendBatch(to, channel);
     AppendToBatch(batch, message.bytes());
     if (!to.waiting) {
         to.waiting = true;

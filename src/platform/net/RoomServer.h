@@ -18,6 +18,12 @@
 // (Refused), logged, and dropped; honest peers are not disturbed. Messages to one peer are
 // batched into one packet per channel per tick; only the peers that have something are visited.
 //
+// A tick reads until the sockets are empty, for at most `batchSeconds`, before it sends: an idle
+// server answers as soon as it has read what came, while a busy one reads for longer between its
+// sends and so packs more updates into each datagram (each datagram costs the kernel far more than
+// the bytes in it). One ENet host holds at most 4095 connections; `sockets` of them, on consecutive
+// ports, hold more in one server and one lobby (a room may have players on any of them).
+//
 // Local peers have no connection: they are fed bytes directly and what the server says to them
 // goes to `localSink`. The fuzz target of the decoders speaks through them, and the load tool
 // opens its thousands of idle rooms with them (one ENet host holds at most 4095 connections).
@@ -39,6 +45,10 @@ typedef struct _ENetPeer ENetPeer;
 
 namespace engine::net {
 
+// A batch of stream updates to one peer stays within one datagram: ENet cuts a larger unreliable
+// packet into fragments, and one fragment lost loses every update in it.
+constexpr size_t kStreamBatchBytes = 1350;
+
 struct RoomServerOptions {
     std::string bindAddress = "127.0.0.1";
     uint16_t port = 0;  // 0: any free port (see port() after Start)
@@ -49,6 +59,9 @@ struct RoomServerOptions {
     double messageBurst = 1200;
     size_t maxObjectsPerPeer = 64;
     size_t maxPeersPerAddress = 32;  // 0: no limit (the load tool's clients all come from loopback)
+    size_t sockets = 1;              // on port, port + 1, ...; each holds maxPeers (at most 4095); at most 16
+    double batchSeconds = 0.05;      // the longest a tick reads before it sends what it has
+    int socketBufferBytes = 4 << 20; // asked of the kernel for each socket (net.core.rmem_max caps it)
 };
 
 class RoomServer {
@@ -61,7 +74,8 @@ class RoomServer {
 
     // Binds the socket and opens the directory; false with `error` when either cannot.
     bool Start(std::string* error = nullptr);
-    uint16_t port() const { return port_; }
+    uint16_t port() const { return ports_.empty() ? 0 : ports_.front(); }
+    const std::vector<uint16_t>& ports() const { return ports_; }
     // One tick: takes every waiting packet (waiting up to `timeoutMs` for the first), handles it,
     // checks the Hello deadlines, and sends the batches.
     void Service(int timeoutMs);
@@ -76,6 +90,7 @@ class RoomServer {
         size_t rooms = 0;
         uint64_t dropped = 0;   // peers dropped for breaking a rule
         uint64_t messages = 0;  // messages handled
+        uint64_t relayed = 0;   // stream updates handed to the peers they were relayed to
     };
     Stats stats() const;
 
@@ -102,6 +117,8 @@ class RoomServer {
         std::vector<uint8_t> data;
     };
 
+    bool Readable(int timeoutMs) const;
+    size_t Drain(ENetHost* host);
     void OnConnect(ENetPeer* p, uint32_t data);
     void OnReceive(Peer& peer, const uint8_t* data, size_t size, uint8_t channel);
     void OnDisconnect(ENetPeer* p);
@@ -121,8 +138,8 @@ class RoomServer {
     double Now() const;
 
     RoomServerOptions options_;
-    ENetHost* host_ = nullptr;
-    uint16_t port_ = 0;
+    std::vector<ENetHost*> hosts_;
+    std::vector<uint16_t> ports_;
     std::map<ENetPeer*, std::unique_ptr<Peer>> peers_;
     std::vector<std::unique_ptr<Peer>> localPeers_;
     std::vector<Peer*> waiting_;  // peers with a batch to send this tick
@@ -141,7 +158,7 @@ class RoomServer {
     std::atomic<bool> threadStop_{false};
     std::thread thread_;
     mutable std::atomic<size_t> statPeers_{0}, statRooms_{0};
-    std::atomic<uint64_t> statDropped_{0}, statMessages_{0};
+    std::atomic<uint64_t> statDropped_{0}, statMessages_{0}, statRelayed_{0};
 };
 
 }  // namespace engine::net

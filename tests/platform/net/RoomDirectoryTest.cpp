@@ -183,6 +183,8 @@ TEST(RoomsCommandLine, HelpListsTheLobbyFlagsBadOnesExitAndAnUnreachableRedisSto
         {"--advertise 127.0.0.1:7001", 2, "go together"},
         {"--redis localhost --advertise 127.0.0.1:7001", 2, "bad option"},
         {"--redis 127.0.0.1:6390 --advertise 127.0.0.1:0", 2, "bad option"},
+        {"--ports 17", 2, "bad option"},
+        {"--bind 127.0.0.1 --port 65535 --ports 2", 1, "not enough ports"},
         {"--bind 127.0.0.1 --port " + port + " --redis " + nobody + " --advertise 127.0.0.1:" + port, 1,
          "cannot reach Redis"},
     };

@@ -268,6 +268,106 @@ TEST_F(RoomService, StreamsGoOutAtTheSendRateAndOnlyFromTheOwner) {
     EXPECT_EQ(a.streams, before);
 }
 
+// One server on two ports is one lobby: players who connected to different ports meet in one room.
+TEST_F(RoomService, PlayersOnTheServersDifferentPortsShareRoomsAndStreams) {
+    RoomServerOptions o;
+    o.sockets = 2;
+    StartServer(o);
+    ASSERT_EQ(server->ports().size(), 2u);
+    ASSERT_NE(server->ports()[0], server->ports()[1]);
+    players.push_back(std::make_unique<Player>());
+    players.push_back(std::make_unique<Player>());
+    Player& a = *players[0];
+    Player& b = *players[1];
+    ASSERT_TRUE(a.client.Connect("127.0.0.1", server->ports()[0], "2.0"));
+    ASSERT_TRUE(b.client.Connect("127.0.0.1", server->ports()[1], "2.0"));
+    ASSERT_TRUE(Pump([&] { return a.onMaster && b.onMaster; }));
+    CreateFreeRide(a, 4);
+    b.client.JoinRandomRoom(kFreeRide, 4);
+    ASSERT_TRUE(Pump([&] { return b.joined && a.entered.size() == 1; }));
+    const uint32_t id = a.client.Instantiate("Car", Pose{});
+    ASSERT_TRUE(Pump([&] { return b.created.size() == 1; }));
+    a.client.SetStream(id, {7, 8});
+    ASSERT_TRUE(Pump([&] { return b.streams > 0; }));
+    EXPECT_EQ(b.lastStream, (std::vector<uint8_t>{7, 8}));
+}
+
+// Many updates for one peer in one tick leave in several batches, each small enough for one
+// datagram, and none is lost on the way.
+TEST(RoomServerBatches, StreamUpdatesToOnePeerAreSplitIntoDatagramSizedBatches) {
+    RoomServer server;
+    std::vector<std::vector<uint8_t>> toFirst;  // stream batches the room's first player receives
+    server.localSink = [&](int peer, int channel, const std::vector<uint8_t>& batch) {
+        if (peer == 0 && channel == kStreamChannel) toFirst.push_back(batch);
+    };
+    auto feed = [&](int peer, const Writer& w) {
+        std::vector<uint8_t> packet;
+        AppendToBatch(packet, w.bytes());
+        server.ReceiveLocal(peer, packet.data(), packet.size(), kControlChannel);
+    };
+    auto message = [](MessageType t) {
+        Writer w;
+        w.U8(static_cast<uint8_t>(t));
+        return w;
+    };
+    constexpr int kPeers = 10, kUpdatesEach = 5;
+    for (int i = 0; i < kPeers; ++i) {
+        const int peer = server.AddLocalPeer();
+        Writer hello = message(MessageType::Hello);
+        hello.U16(kProtocolVersion);
+        hello.Text("2.0");
+        feed(peer, hello);
+        if (i == 0) {
+            Writer create = message(MessageType::CreateRoom);
+            create.Props(kFreeRide);
+            create.U8(2);
+            create.Text("room_type");
+            create.Text("room_map");
+            create.U8(kPeers);
+            feed(peer, create);
+        } else {
+            Writer join = message(MessageType::JoinRandom);
+            join.Props(kFreeRide);
+            join.U8(kPeers);
+            feed(peer, join);
+        }
+        Writer car = message(MessageType::Instantiate);
+        car.U32(1);
+        car.Text("Car");
+        car.PoseOf(Pose{});
+        car.Bytes({});
+        feed(peer, car);
+    }
+    server.Flush();
+    toFirst.clear();
+    for (int k = 0; k < kUpdatesEach; ++k)
+        for (int i = 1; i < kPeers; ++i) {
+            Writer update = message(MessageType::Stream);
+            update.U32(1);
+            update.Bytes(std::vector<uint8_t>(62, static_cast<uint8_t>(k)));
+            std::vector<uint8_t> packet;
+            AppendToBatch(packet, update.bytes());
+            server.ReceiveLocal(i, packet.data(), packet.size(), kStreamChannel);
+        }
+    server.Flush();
+
+    size_t updates = 0;
+    for (const auto& batch : toFirst) {
+        EXPECT_LE(batch.size(), kStreamBatchBytes);
+        std::vector<std::pair<const uint8_t*, size_t>> messages;
+        ASSERT_TRUE(SplitBatch(batch.data(), batch.size(), messages));
+        for (auto [bytes, n] : messages) {
+            ASSERT_GT(n, 0u);
+            EXPECT_EQ(bytes[0], static_cast<uint8_t>(MessageType::StreamFrom));
+        }
+        updates += messages.size();
+    }
+    EXPECT_EQ(updates, static_cast<size_t>((kPeers - 1) * kUpdatesEach));
+    EXPECT_GT(toFirst.size(), 1u);
+    std::string why;
+    EXPECT_TRUE(server.CheckConsistency(&why)) << why;
+}
+
 TEST_F(RoomService, HostileClientsAreDroppedWhileHonestOnesKeepTheirUpdatesAndWhatTheyStored) {
     Player& a = Connected();
     Player& b = Connected();
