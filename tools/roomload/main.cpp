@@ -10,7 +10,7 @@
 //             of them full but the newest few, so each join looks past nearly every room.
 //   crowd     C clients ask at once for the one free place of a room: exactly one may get in.
 //
-// Bounded: at most 4000 players, 120 seconds of streaming, and the whole run ends by --max-wall.
+// Bounded: at most 10000 players, 120 seconds of streaming, and the whole run ends by --max-wall.
 // Loopback only: the tool starts its own server, or talks to one on 127.x.x.x / localhost.
 // Exit status: 0 when every run worked (streams arrived, joins answered, no over-fill), 1 when
 // one did not, 2 for bad flags, 3 when the run went past --max-wall.
@@ -47,7 +47,8 @@ namespace {
 using namespace engine::net;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMaxPlayers = 4000;
+constexpr int kMaxPlayers = 10000;
+constexpr int kPlayersPerSocket = 4000;  // one ENet host holds at most 4095 connections
 constexpr double kMaxStreamSeconds = 120;
 constexpr int kRoomSize = 10;
 constexpr double kStreamHz = 10;
@@ -69,14 +70,17 @@ const char* kGameVersion = "load";
 
 const char* kHelp =
     "Usage: boulevard-roomload [options]\n"
-    "  --players N      simulated players streaming cars in rooms of 10 (default 1000, at most 4000)\n"
+    "  --players N      simulated players streaming cars in rooms of 10 (default 1000, at most 10000;\n"
+    "                   the tool's own server gets one port per 4000)\n"
     "  --seconds S      seconds of streaming measured, after one of warm-up (default 10, at most 120)\n"
     "  --rooms R        open rooms during the join run (default 10000, at most 20000; own server only)\n"
     "  --joins J        join-random requests measured (default 200, at most 1000)\n"
     "  --crowd C        clients asking at once for one free place (default 100, at most 1000)\n"
-    "  --threads T      client threads (default 4, at most 16)\n"
+    "  --threads T      client threads (default 4, at most 16; at least one per 4000 players)\n"
+    "  --batch-ms MS    the own server's longest read before it sends (default: the server's, 50)\n"
     "  --server H:P     use the server at H:P (loopback only) instead of starting one; run it with\n"
     "                   --max-per-address 0 --max-peers 4095\n"
+    "  --ports N        the given server listens on N ports from P (its --ports; default 1)\n"
     "  --server-pid PID that server's process, for its CPU time\n"
     "  --max-wall S     the whole run ends by S seconds or exits 3 (default 300)\n"
     "  --help           this text\n";
@@ -138,6 +142,8 @@ struct Player {
 // Players on one client host, serviced by one thread.
 struct Swarm {
     ENetHost* host = nullptr;
+    ENetAddress server{};  // the server port this swarm's players connect to
+    double nextDue = 0;    // when the next of its players' updates is due
     std::vector<std::unique_ptr<Player>> players;
     Histogram latency;
     uint64_t streamsIn = 0, streamsOut = 0;
@@ -243,10 +249,13 @@ bool RunSwarms(std::vector<std::unique_ptr<Swarm>>& swarms, double seconds, cons
     return done == static_cast<int>(swarms.size());
 }
 
-bool Connect(std::vector<std::unique_ptr<Swarm>>& swarms, const ENetAddress& server, int count, int threads,
+bool Connect(std::vector<std::unique_ptr<Swarm>>& swarms, const std::vector<ENetAddress>& servers, int count, int threads,
              int firstIndex) {
     swarms.clear();
-    for (int t = 0; t < threads; ++t) swarms.push_back(std::make_unique<Swarm>());
+    for (int t = 0; t < threads; ++t) {
+        swarms.push_back(std::make_unique<Swarm>());
+        swarms.back()->server = servers[static_cast<size_t>(t) % servers.size()];
+    }
     // Whole rooms stay on one thread, so that a room's leader and members can wait for each other.
     for (int i = 0; i < count; ++i) {
         Swarm& s = *swarms[static_cast<size_t>((i / kRoomSize) % threads)];
@@ -262,6 +271,8 @@ bool Connect(std::vector<std::unique_ptr<Swarm>>& swarms, const ENetAddress& ser
             return false;
         }
         s->host->maximumPacketSize = kMaxPacketBytes;
+        // A busy server's sends come in bursts; the default 256 KB holds a few hundred datagrams.
+        enet_socket_set_option(s->host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
     }
     swarms.erase(std::remove_if(swarms.begin(), swarms.end(), [](auto& s) { return s->players.empty(); }), swarms.end());
     // Connections are opened a few at a time so that the handshakes do not all collide.
@@ -270,7 +281,7 @@ bool Connect(std::vector<std::unique_ptr<Swarm>>& swarms, const ENetAddress& ser
         bool all = true;
         for (auto& p : s.players) {
             if (!p->peer && !p->welcomed && opening < 50) {
-                p->peer = enet_host_connect(s.host, &server, 2, kProtocolVersion);
+                p->peer = enet_host_connect(s.host, &s.server, 2, kProtocolVersion);
                 if (p->peer) {
                     p->peer->data = p.get();
                     enet_peer_timeout(p->peer, 0, 5000, 15000);
@@ -318,6 +329,22 @@ Writer JoinRandom(const Properties& expected, uint8_t maxPlayers) {
     return w;
 }
 
+// The machine's count of datagrams dropped because a socket's receive buffer was full.
+uint64_t UdpReceiveBufferErrors() {
+    std::ifstream in("/proc/net/snmp");
+    std::string names, values, line;
+    while (std::getline(in, line)) {
+        if (line.rfind("Udp: ", 0) != 0) continue;
+        if (names.empty()) names = line;
+        else values = line;
+    }
+    std::istringstream n(names), v(values);
+    std::string name, value;
+    while (n >> name && v >> value)
+        if (name == "RcvbufErrors") return std::strtoull(value.c_str(), nullptr, 10);
+    return 0;
+}
+
 // CPU seconds spent by the server so far.
 struct ServerCpu {
     pthread_t thread{};
@@ -356,6 +383,8 @@ struct Options {
     std::string host = "127.0.0.1";
     uint16_t port = 0;
     int serverPid = 0;
+    int ports = 1;
+    double batchMs = -1;  // the server's own default
     double maxWall = 300;
 };
 
@@ -378,7 +407,7 @@ void Aim(const char* name, double value, double aim, bool atMost) {
     std::printf("aim %s: %s\n", name, std::isnan(value) ? "not measured" : met ? "met" : "not met");
 }
 
-void RelayRun(const Options& o, const ENetAddress& server, const ServerCpu& cpu, const RoomServer* own) {
+void RelayRun(const Options& o, const std::vector<ENetAddress>& server, const ServerCpu& cpu, const RoomServer* own) {
     std::vector<std::unique_ptr<Swarm>> swarms;
     const auto started = Clock::now();
     if (!Connect(swarms, server, o.players, o.threads, 0)) {
@@ -435,28 +464,38 @@ void RelayRun(const Options& o, const ENetAddress& server, const ServerCpu& cpu,
     std::vector<uint8_t> payload(CarUpdateBytes(), 0);
     auto stream = [&](double seconds) {
         RunSwarms(swarms, seconds, [&](Swarm& s) {
-            const double now = Seconds(Clock::now());
-            double next = now + 0.002;
-            std::vector<uint8_t> local = payload;
-            for (auto& p : s.players) {
-                if (!p->peer) continue;
-                if (p->nextSend <= now) {
-                    const int64_t ts = NowNs();
-                    std::memcpy(local.data(), &ts, sizeof ts);
-                    Writer w = Message(MessageType::Stream);
-                    w.U32(1);
-                    w.Bytes(local);
-                    auto batch = Packet(w);
-                    enet_peer_send(p->peer, kStreamChannel, enet_packet_create(batch.data(), batch.size(), 0));
-                    ++s.streamsOut;
-                    p->nextSend += 1 / kStreamHz;
-                    if (p->nextSend < now) p->nextSend = now + 1 / kStreamHz;  // fell behind: no burst
+            double now = Seconds(Clock::now());
+            if (now >= s.nextDue) {
+                double next = now + 1 / kStreamHz;
+                std::vector<uint8_t> local = payload;
+                for (auto& p : s.players) {
+                    if (!p->peer) continue;
+                    if (p->nextSend <= now) {
+                        const int64_t ts = NowNs();
+                        std::memcpy(local.data(), &ts, sizeof ts);
+                        Writer w = Message(MessageType::Stream);
+                        w.U32(1);
+                        w.Bytes(local);
+                        auto batch = Packet(w);
+                        enet_peer_send(p->peer, kStreamChannel, enet_packet_create(batch.data(), batch.size(), 0));
+                        ++s.streamsOut;
+                        p->nextSend += 1 / kStreamHz;
+                        if (p->nextSend < now) p->nextSend = now + 1 / kStreamHz;  // fell behind: no burst
+                    }
+                    next = std::min(next, p->nextSend);
                 }
-                next = std::min(next, p->nextSend);
+                enet_host_flush(s.host);
+                s.nextDue = next;
+                now = Seconds(Clock::now());
             }
-            enet_host_flush(s.host);
-            const int wait = static_cast<int>(std::clamp((next - Seconds(Clock::now())) * 1000, 0.0, 1.0));
-            Pump(s, wait);
+            // Reads what came, then sleeps a fifth of a millisecond. A client asleep on its socket
+            // would be woken by the server's thread for each datagram on loopback (measured: 38 %
+            // of the server's time at 4,000 players), work a real server never does for players on
+            // other machines; spinning instead would take the cores the server needs. A reading
+            // may therefore come up to ~0.2 ms after the datagram arrived, which the latency
+            // includes.
+            Pump(s, 0);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
             return false;
         });
     };
@@ -468,6 +507,8 @@ void RelayRun(const Options& o, const ENetAddress& server, const ServerCpu& cpu,
         s->host->totalSentPackets = s->host->totalReceivedPackets = 0;
     }
     const uint64_t handled0 = own ? own->stats().messages : 0;
+    const uint64_t relayed0 = own ? own->stats().relayed : 0;
+    const uint64_t overflow0 = UdpReceiveBufferErrors();
     const double cpu0 = cpu.Read();
     const auto w0 = Clock::now();
     rusage ru0{};
@@ -476,6 +517,8 @@ void RelayRun(const Options& o, const ENetAddress& server, const ServerCpu& cpu,
     const double wall = std::chrono::duration<double>(Clock::now() - w0).count();
     const double cpuUsed = cpu.Read() - cpu0;
     const uint64_t handled = own ? own->stats().messages - handled0 : 0;
+    const uint64_t relayed = own ? own->stats().relayed - relayed0 : 0;
+    const uint64_t overflow = UdpReceiveBufferErrors() - overflow0;
 
     Histogram all;
     uint64_t in = 0, out = 0, down = 0, up = 0, downPackets = 0, upPackets = 0;
@@ -494,10 +537,21 @@ void RelayRun(const Options& o, const ENetAddress& server, const ServerCpu& cpu,
                 o.players / kRoomSize, kStreamHz, CarUpdateBytes(), wall);
     std::printf("relay updates: %" PRIu64 " sent, %" PRIu64 " received of %.0f expected (%.2f %%)\n", out, in, expected,
                 expected > 0 ? 100.0 * static_cast<double>(in) / expected : 0.0);
-    if (own) std::printf("relay server handled: %" PRIu64 " messages (updates reaching the server)\n", handled);
+    // Where updates go missing: before the server (its socket full, or ENet's throttle on the
+    // sender dropping unreliable packets while round trips grow), or after it.
+    if (own)
+        std::printf("relay server handled: %" PRIu64 " messages (updates reaching the server), relayed %" PRIu64
+                    " updates to receivers\n",
+                    handled, relayed);
+    std::printf("relay datagrams dropped by full UDP receive buffers (whole machine): %" PRIu64 "\n", overflow);
     std::printf("relay server cpu: %.3f s over %.1f s (%.1f %% of a core)\n", cpuUsed, wall, 100 * cpuUsed / wall);
     const double perCore = cpuUsed > 0 ? n / (cpuUsed / wall) : NAN;
     std::printf("relay players per core: %.0f\n", perCore);
+    // What one update and one datagram cost the server: comparable between loads and batch times.
+    std::printf("relay server cost: %.2f us per update delivered, %.2f us per datagram to a client, %.1f updates per datagram\n",
+                in > 0 ? cpuUsed * 1e6 / static_cast<double>(in) : NAN,
+                downPackets > 0 ? cpuUsed * 1e6 / static_cast<double>(downPackets) : NAN,
+                downPackets > 0 ? static_cast<double>(in) / static_cast<double>(downPackets) : NAN);
     const double p50 = all.Quantile(0.5), p99 = all.Quantile(0.99), p999 = all.Quantile(0.999);
     std::printf("relay latency ms: p50 %.3f p99 %.3f p99.9 %.3f\n", p50 * 1e3, p99 * 1e3, p999 * 1e3);
     // ENet's counts are UDP payload; each datagram also carries 28 bytes of IPv4 and UDP headers.
@@ -517,7 +571,7 @@ void RelayRun(const Options& o, const ENetAddress& server, const ServerCpu& cpu,
     DisconnectAll(swarms);
 }
 
-void JoinRun(const Options& o, const ENetAddress& server, RoomServer* own, int openRooms) {
+void JoinRun(const Options& o, const std::vector<ENetAddress>& server, RoomServer* own, int openRooms) {
     std::vector<std::unique_ptr<Swarm>> swarms;
     if (!Connect(swarms, server, o.joins, 1, 0)) {
         Check(false, "join: every joiner connects");
@@ -561,7 +615,7 @@ void JoinRun(const Options& o, const ENetAddress& server, RoomServer* own, int o
     DisconnectAll(swarms);
 }
 
-void CrowdRun(const Options& o, const ENetAddress& server) {
+void CrowdRun(const Options& o, const std::vector<ENetAddress>& server) {
     std::vector<std::unique_ptr<Swarm>> swarms;
     const int seated = kRoomSize - 1;
     if (!Connect(swarms, server, seated + o.crowd, 1, 0)) {
@@ -661,6 +715,8 @@ int main(int argc, char** argv) {
         else if (a == "--crowd" && Number(v, 2, 1000, d)) o.crowd = static_cast<int>(d);
         else if (a == "--threads" && Number(v, 1, 16, d)) o.threads = static_cast<int>(d);
         else if (a == "--server-pid" && Number(v, 1, 1e9, d)) o.serverPid = static_cast<int>(d);
+        else if (a == "--ports" && Number(v, 1, 16, d)) o.ports = static_cast<int>(d);
+        else if (a == "--batch-ms" && Number(v, 0, 100, d)) o.batchMs = d;
         else if (a == "--max-wall" && Number(v, 5, 3600, d)) o.maxWall = d;
         else if (a == "--server") {
             const std::string s = v;
@@ -681,6 +737,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (o.port != 0 && o.port + o.ports - 1 > 65535) {
+        std::fprintf(stderr, "roomload: --ports %d from port %u goes past 65535\n", o.ports, o.port);
+        return 2;
+    }
     engine::Log::SetMinLevel(engine::LogLevel::Warning);
     if (enet_initialize() != 0) {
         std::fprintf(stderr, "roomload: the network library could not start\n");
@@ -698,23 +758,34 @@ int main(int argc, char** argv) {
     std::thread serverThread;
     std::atomic<bool> stop{false};
     ServerCpu cpu;
+    // Each client host holds at most 4095 connections too.
+    o.threads = std::max(o.threads, (o.players + kPlayersPerSocket - 1) / kPlayersPerSocket);
     ENetAddress address{};
     enet_address_set_host(&address, o.host.c_str());
+    std::vector<ENetAddress> servers;
     if (o.port == 0) {
         RoomServerOptions so;
         so.bindAddress = "127.0.0.1";
         so.maxPeers = 4095;
         so.maxPeersPerAddress = 0;  // every simulated player comes from loopback
+        so.sockets = static_cast<size_t>((o.players + kPlayersPerSocket - 1) / kPlayersPerSocket);
+        if (o.batchMs >= 0) so.batchSeconds = o.batchMs / 1000;
         own = std::make_unique<RoomServer>(so);
         std::string error;
         if (!own->Start(&error)) {
             std::fprintf(stderr, "roomload: %s\n", error.c_str());
             return 1;
         }
-        address.port = own->port();
+        for (uint16_t port : own->ports()) {
+            address.port = port;
+            servers.push_back(address);
+        }
         cpu.own = true;
     } else {
-        address.port = o.port;
+        for (int i = 0; i < o.ports; ++i) {
+            address.port = static_cast<uint16_t>(o.port + i);
+            servers.push_back(address);
+        }
         cpu.pid = o.serverPid;
     }
     auto startServer = [&] {
@@ -733,10 +804,11 @@ int main(int argc, char** argv) {
         if (serverThread.joinable()) serverThread.join();
     };
 
-    std::printf("server: %s:%u (%s)\n", o.host.c_str(), address.port, own ? "started by this tool" : "given");
+    std::printf("server: %s:%u (%s; %zu port%s)\n", o.host.c_str(), servers.front().port,
+                own ? "started by this tool" : "given", servers.size(), servers.size() > 1 ? "s" : "");
     startServer();
-    RelayRun(o, address, cpu, own.get());
-    CrowdRun(o, address);
+    RelayRun(o, servers, cpu, own.get());
+    CrowdRun(o, servers);
     int openRooms = 1;
     if (own && o.rooms > 0) {
         stopServer();  // the local peers are fed on this thread
@@ -745,7 +817,7 @@ int main(int argc, char** argv) {
         std::printf("join setup: %d rooms opened in %.2f s\n", openRooms, std::chrono::duration<double>(Clock::now() - t).count());
         startServer();
     }
-    JoinRun(o, address, own.get(), openRooms);
+    JoinRun(o, servers, own.get(), openRooms);
     stopServer();
     if (own) {
         const auto st = own->stats();
