@@ -1350,7 +1350,7 @@ void GLRenderer::RenderFrame(const std::vector<Camera*>& cameras) {
     }
 
     // The 2D overlay, in order, with alpha blending and clip rectangles.
-    const auto& quads = world_.overlay.quads();
+    const auto& quads = world_.overlay().quads();
     stats_.overlayQuads = static_cast<int>(quads.size());
     if (!quads.empty()) {
         glBindFramebuffer(GL_FRAMEBUFFER, g.main.fbo);

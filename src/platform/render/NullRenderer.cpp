@@ -9,7 +9,6 @@ void NullRenderer::RenderFrame(const std::vector<Camera*>& cameras) {
         Cull(*cam, cam->projectionMatrix() * cam->worldToCameraMatrix(), visible_);
         stats_.visibleRenderers += static_cast<int>(visible_.size());
     }
-    stats_.overlayQuads = static_cast<int>(world_.overlay.quads().size());
 }
 
 }  // namespace engine::render

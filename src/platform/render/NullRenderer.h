@@ -16,6 +16,8 @@ class NullRenderer : public RenderSystem {
   protected:
     void RenderFrame(const std::vector<Camera*>& cameras) override;
     bool CullsOnDemand() const override { return true; }
+    // The overlay is counted when the figures are read (it is filled only then).
+    void RefreshStats() const override { stats_.overlayQuads = static_cast<int>(world_.overlay().quads().size()); }
 
   private:
     std::vector<Visible> visible_;

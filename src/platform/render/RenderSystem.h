@@ -66,7 +66,10 @@ class RenderSystem : public Subsystem {
         int shadowCasters = 0;
         int overlayQuads = 0;
     };
-    const Stats& stats() const { return stats_; }
+    const Stats& stats() const {
+        RefreshStats();
+        return stats_;
+    }
     // Whether a renderer left to be culled on demand is seen by the last frame's cameras now.
     bool SeenNow(const MeshRenderer& renderer);
     int64_t framesRendered() const { return frames_; }
@@ -92,6 +95,8 @@ class RenderSystem : public Subsystem {
     // A renderer that draws nothing culls only what somebody listens to; the rest is culled when
     // isVisible asks.
     virtual bool CullsOnDemand() const { return false; }
+    // Brings figures that are worked out only on demand up to date.
+    virtual void RefreshStats() const {}
     // Every enabled renderer with a mesh, with its world matrix and bounds (made once a frame).
     const std::vector<Item>& items() const { return items_; }
     // Culls the frame's items for one camera, marking them seen.
@@ -100,7 +105,7 @@ class RenderSystem : public Subsystem {
     Engine& engine_;
     RenderWorld& world_;
     RendererOptions options_;
-    Stats stats_;
+    mutable Stats stats_;
 
   private:
     struct View {

@@ -14,6 +14,15 @@ RenderWorld& RenderWorld::Of(Engine& engine) {
     return *raw;
 }
 
+Overlay2D& RenderWorld::overlay() {
+    if (overlayStale_ && overlaySource_) {
+        overlayStale_ = false;
+        overlay_.Clear();
+        overlaySource_(overlay_);
+    }
+    return overlay_;
+}
+
 RenderSettings& RenderSettings::Of(Engine& engine) {
     return RenderWorld::Of(engine).settings;
 }

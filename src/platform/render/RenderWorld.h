@@ -2,6 +2,7 @@
 // Per-engine registry of what the renderers draw: enabled cameras, lights and mesh renderers, the
 // render settings, the 2D overlay and the screen size. Renderers (GL or null) read it each frame.
 
+#include <functional>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -21,8 +22,12 @@ class RenderWorld : public Subsystem {
     static RenderWorld& Of(Engine& engine);
 
     RenderSettings settings;
-    // Filled by the UI each frame (before the renderer runs), drawn over the 3D view in order.
-    Overlay2D overlay;
+    // Drawn over the 3D view in order. The UI fills it each frame before a renderer that draws; with
+    // none that draws, it is filled only when somebody reads it (a headless game draws no HUD).
+    Overlay2D& overlay();
+    // What fills the overlay when it is read after MarkOverlayStale (none: it stays as it is).
+    void SetOverlaySource(std::function<void(Overlay2D&)> fill) { overlaySource_ = std::move(fill); }
+    void MarkOverlayStale() { overlayStale_ = true; }
     // The size of the screen (window drawable or off-screen frame) in pixels.
     int screenWidth = 1280;
     int screenHeight = 720;
@@ -44,6 +49,9 @@ class RenderWorld : public Subsystem {
     int order() const override { return -1000; }
 
   private:
+    Overlay2D overlay_;
+    std::function<void(Overlay2D&)> overlaySource_;
+    bool overlayStale_ = false;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> renderers_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -88,6 +89,15 @@ void UiSystem::SetScreenSize(Vector2 size) {
 
 void UiSystem::SetOverlay(std::shared_ptr<render::Overlay2D> overlay) {
     overlay_ = overlay ? std::move(overlay) : std::make_shared<render::Overlay2D>();
+}
+
+const std::shared_ptr<render::Overlay2D>& UiSystem::overlay() {
+    if (overlayStale_) {
+        overlayStale_ = false;
+        overlay_->Clear();
+        Draw(*overlay_);
+    }
+    return overlay_;
 }
 
 namespace {
@@ -439,8 +449,7 @@ void UiSystem::FollowScreen() {
 void UiSystem::OnInput() {
     FollowScreen();
     const input::Input& in = input::InputSystem::Of(engine_);
-    Layout();
-    Collect(items_, nullptr);
+    Layout();  // the hit list is made when a pointer first looks (a frame with no pointer needs none)
     processing_ = true;
 
     // Whether a text field was being typed in before this frame's keys reach it.
@@ -493,10 +502,15 @@ void UiSystem::OnInput() {
 void UiSystem::OnRender() {
     if (!drawEnabled) return;
     FollowScreen();
-    overlay_->Clear();
-    Draw(*overlay_);
+    overlayStale_ = true;
+    auto* world = engine_.GetSubsystem<render::RenderWorld>();
+    if (!world) return;
     // The renderer draws the world's overlay after the 3D view.
-    if (auto* world = engine_.GetSubsystem<render::RenderWorld>()) world->overlay = *overlay_;
+    world->SetOverlaySource([this, alive = std::weak_ptr<char>(alive_)](render::Overlay2D& out) {
+        if (!alive.expired()) out = *overlay();
+    });
+    world->MarkOverlayStale();
+    if (world->renderer && world->renderer->hasGpu()) world->overlay();
 }
 
 void UiSystem::OnSceneUnloading() {

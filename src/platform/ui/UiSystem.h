@@ -17,7 +17,9 @@
 // screens turn `navigation` off on their canvas.
 //
 // Drawing (OnRender, before the renderer): root canvases by sorting order, each tree depth-first,
-// children over their parent, later siblings over earlier ones; alpha groups multiply in.
+// children over their parent, later siblings over earlier ones; alpha groups multiply in. Only a
+// renderer that draws gets the quads every frame; otherwise the overlay is drawn when it is read
+// (overlay(), or the render world's overlay), from the UI as it is then.
 //
 // Everything works without a renderer: give the screen size with SetScreenSize and read overlay().
 // With a renderer (render::RenderWorld with a renderer set) the UI follows its screen size and hands
@@ -60,8 +62,9 @@ class UiSystem : public Subsystem {
     Vector2 screenSize() const { return screenSize_; }
     void SetScreenSize(Vector2 size);
 
-    // The overlay the UI fills; the renderer draws it. It may be shared with the renderer.
-    const std::shared_ptr<render::Overlay2D>& overlay() const { return overlay_; }
+    // The overlay the UI fills (drawn now if this frame's drawing was left until read); the renderer
+    // draws it. It may be shared with the renderer.
+    const std::shared_ptr<render::Overlay2D>& overlay();
     void SetOverlay(std::shared_ptr<render::Overlay2D> overlay);
 
     // Lays out every canvas now.
@@ -149,6 +152,8 @@ class UiSystem : public Subsystem {
     Vector2 screenSize_;
     Vector2 lastInputScreen_{0.f};
     std::shared_ptr<render::Overlay2D> overlay_;
+    bool overlayStale_ = false;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();  // the render world's overlay source checks it
     std::vector<DrawItem> items_;
     bool itemsValid_ = false;
     bool processing_ = false;

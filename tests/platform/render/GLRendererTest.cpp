@@ -109,7 +109,7 @@ TEST(GLRenderer, UnlitColoursComeOutAsAuthoredAndLitOnesFollowTheLight) {
 TEST(GLRenderer, OverlayBlendsInOrderAndClips) {
     Offscreen o;
     REQUIRE_GPU(o);
-    auto& overlay = render::RenderWorld::Of(o.e).overlay;
+    auto& overlay = render::RenderWorld::Of(o.e).overlay();
     render::Quad2D red;
     red.min = {10, 10};
     red.max = {70, 50};
@@ -216,7 +216,7 @@ TEST(GLRenderer, RenderScaleDrawsTheViewSmallerAndTheOverlayAtFullSize) {
     line.min = {20, 0};
     line.max = {21, 90};
     line.color = Color(1, 0, 0, 1);
-    render::RenderWorld::Of(o.e).overlay.Add(line);
+    render::RenderWorld::Of(o.e).overlay().Add(line);
     struct Case {
         float scale;
         int minBlurredEdge, maxBlurredEdge;

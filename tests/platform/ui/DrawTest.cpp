@@ -14,7 +14,8 @@ TEST_F(UiFixture, ImagesBecomeOverlayQuadsInDrawOrderWithYDown) {
     child->color = Color(0, 1, 0, 0.5f);
     ImageElement("later", {300, 0}, {10, 10});
     Frame();
-    const auto& q = ui->overlay()->quads();
+    // Read after each frame: without a renderer that draws, the overlay is drawn when read.
+    std::vector<render::Quad2D> q = ui->overlay()->quads();
     ASSERT_EQ(q.size(), 3u);
     // back: centre (640, 460) in y-up pixels -> top edge 720 - 510 = 210.
     EXPECT_EQ(q[0].min, Vector2(540, 210));
@@ -26,12 +27,13 @@ TEST_F(UiFixture, ImagesBecomeOverlayQuadsInDrawOrderWithYDown) {
     // Alpha groups multiply; a fully transparent element draws nothing.
     back->gameObject().AddComponent<CanvasGroup>()->alpha = 0.5f;
     Frame();
+    q = ui->overlay()->quads();
     ASSERT_EQ(q.size(), 3u);
     EXPECT_FLOAT_EQ(q[0].color.a, 0.5f);
     EXPECT_FLOAT_EQ(q[1].color.a, 0.25f);
     back->gameObject().GetComponent<CanvasGroup>()->alpha = 0;
     Frame();
-    EXPECT_EQ(q.size(), 1u);
+    EXPECT_EQ(ui->overlay()->quads().size(), 1u);
 }
 
 TEST_F(UiFixture, RotationAndFillReachTheQuad) {
@@ -66,7 +68,7 @@ TEST_F(UiFixture, TextLaysGlyphsOutByAlignmentAndWrapsAtWords) {
     text->fontSize = 24;
     text->color = Color(1, 1, 0, 1);
     Frame();
-    const auto& q = ui->overlay()->quads();
+    std::vector<render::Quad2D> q = ui->overlay()->quads();
     ASSERT_EQ(q.size(), 12u);  // 14 characters, two spaces draw nothing
     ASSERT_NE(q[0].texture, nullptr);
     EXPECT_EQ(q[0].color, Color(1, 1, 0, 1));
@@ -77,6 +79,7 @@ TEST_F(UiFixture, TextLaysGlyphsOutByAlignmentAndWrapsAtWords) {
 
     text->alignment = TextAnchor::MiddleCenter;
     Frame();
+    q = ui->overlay()->quads();
     float lo = 1e9f, hi = -1e9f;
     for (const auto& g : q) {
         lo = std::min(lo, g.min.x);
@@ -121,14 +124,33 @@ TEST_F(UiFixture, QuadsReachTheRenderersOverlayAtItsScreenSize) {
     o.width = 800;
     o.height = 600;
     ASSERT_NE(render::RenderSystem::Install(engine, o), nullptr);
+    struct Counted : Graphic {
+        int draws = 0;
+        void Draw(DrawContext& ctx) override {
+            ++draws;
+            render::Quad2D q;
+            q.min = {1, 2};
+            q.max = {3, 4};
+            ctx.overlay->Add(q);
+        }
+    };
+    auto* counted = Element("counted", {0, 0}, {10, 10})->AddComponent<Counted>();
     ImageElement("full", {0, 0}, {0, 0})->GetComponent<RectTransform>()->Stretch();
-    Frame();
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(counted->draws, 0) << "a renderer that draws nothing leaves the overlay until it is read";
     EXPECT_EQ(ui->screenSize(), Vector2(800, 600));
-    const auto& world = render::RenderWorld::Of(engine).overlay.quads();
-    ASSERT_EQ(world.size(), 1u);
-    EXPECT_EQ(world[0].min, Vector2(0, 0));
-    EXPECT_EQ(world[0].max, Vector2(800, 600));
+    const auto& world = render::RenderWorld::Of(engine).overlay().quads();
+    ASSERT_EQ(world.size(), 2u);
+    EXPECT_EQ(counted->draws, 1);
+    EXPECT_EQ(world[1].min, Vector2(0, 0));
+    EXPECT_EQ(world[1].max, Vector2(800, 600));
+    EXPECT_EQ(render::RenderWorld::Of(engine).renderer->stats().overlayQuads, 2);
+    EXPECT_EQ(counted->draws, 1) << "read again in the same frame: drawn once";
+    // Read after a change: the UI as it is now.
+    counted->gameObject().SetActive(false);
+    Frame();
     EXPECT_EQ(render::RenderWorld::Of(engine).renderer->stats().overlayQuads, 1);
+    EXPECT_EQ(ui->overlay()->quads().size(), 1u);
 }
 
 }  // namespace uitest
