@@ -153,6 +153,7 @@ void TupleMissionController::SetUp() {
         c->Emergency(true);
         if (auto* d = c->gameObject().GetComponentInChildren<CollisionDetector>(true))
             crashSubscriptions_.push_back(d->onCollide.Subscribe([this](engine::Collider&) { OnCortegeTouched(); }));
+        Park(*c, true);
     }
     zoneRenderer_ = colliderGroup ? colliderGroup->GetComponent<engine::render::MeshRenderer>() : nullptr;
     endDetector_ = endTrigger ? endTrigger->GetComponentInChildren<CollisionDetector>(true) : nullptr;
@@ -160,6 +161,24 @@ void TupleMissionController::SetUp() {
 }
 
 void TupleMissionController::Reset() { SetUp(); }
+
+void TupleMissionController::Park(CarBehaviour& car, bool parked) {
+    // A parked car is a kinematic body: still in the player's way, but not simulated, and it meets
+    // nothing that does not move. Its crash detector watches the player only while the escort
+    // runs (a touch while parked never counted), so it stays out of the world meanwhile.
+    if (auto* rb = car.GetComponent<engine::Rigidbody>()) {
+        rb->SetIsKinematic(parked);
+        if (!parked) {
+            rb->SetVelocity(engine::Vector3(0.f));
+            rb->SetAngularVelocity(engine::Vector3(0.f));
+        }
+    }
+    if (auto* d = car.gameObject().GetComponentInChildren<CollisionDetector>(true)) {
+        d->SetIsCollided(false);
+        for (engine::Collider* col : d->gameObject().GetComponents<engine::Collider>())
+            if (col->isTrigger) col->SetEnabled(!parked);
+    }
+}
 
 void TupleMissionController::PlaceCarsAtStart() {
     for (size_t k = 0; k < cars.size() && k < startPositions.size(); ++k) {
@@ -193,7 +212,7 @@ void TupleMissionController::OnMissionStart() {
     PlaceCarsAtStart();
     for (auto& c : cars) {
         if (!c) continue;
-        if (auto* rb = c->GetComponent<engine::Rigidbody>()) rb->isKinematic = false;
+        Park(*c, false);
         if (auto* vc = VehicleOf(*c)) {
             vc->SetEnabled(true);
             vc->ResetVehicle();

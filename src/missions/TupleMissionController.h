@@ -102,6 +102,7 @@ class TupleMissionController : public engine::Behaviour, public PlayerCarReceive
     void SetUp();
     bool CheckWiring();
     void PlaceCarsAtStart();
+    static void Park(CarBehaviour& car, bool parked);
     void FollowCortege();
     void KeepColumn();
     void OnCortegeTouched();

@@ -10,6 +10,7 @@
 #include "modes/SmartAICarController.h"
 #include "platform/ai/AICarController.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleController.h"
 #include "vehicle/CarBehaviour.h"
@@ -45,7 +46,9 @@ class CortegeInCity : public FreeRideTest {
         auto* ai = car->AddComponent<engine::AICarController>();
         ai->waypoints = m->cars.front()->GetComponent<SmartAICarController>()->waypoints;
         ai->maxSpeed = maxSpeed;
-        ai->stopLineLayers = 1 << 11;
+        // An escort stays with the column through the lights it passes: held at a red the column got
+        // through, it loses the cortege (whether it did hung on the timing of the city's signals).
+        ai->stopLineLayers = 0;
         // A careful escort: a long gap, and never round a cortege car that slows.
         ai->followTime = 2.f;
         ai->stopGap = 6.f;
@@ -66,6 +69,7 @@ TEST_F(CortegeInCity, TheEscortEndsAtTheDestinationWithAFullTank) {
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(c->emergencyOn) << c->gameObject().name();
         EXPECT_NEAR(glm::distance(c->transform().position(), m->startPositions[k]), 0, 0.5f);
+        EXPECT_TRUE(c->GetComponent<engine::Rigidbody>()->isKinematic) << "parked: in the way, not simulated";
         for (engine::Collider* col : c->gameObject().GetComponentsInChildren<engine::Collider>(true))
             EXPECT_NE(col->gameObject().tag(), Constants::PLAYER_TAG) << col->gameObject().name();
     }

@@ -102,7 +102,9 @@ engine::AICarController* Escort(engine::GameObject& car, TupleMissionController&
     auto* ai = car.AddComponent<engine::AICarController>();
     ai->waypoints = m.cars.front()->GetComponent<SmartAICarController>()->waypoints;
     ai->maxSpeed = maxSpeed;
-    ai->stopLineLayers = 1 << 11;
+    // An escort stays with the column through the lights it passes: held at a red the column got
+    // through, it loses the cortege (whether it did hung on the timing of the city's signals).
+    ai->stopLineLayers = 0;
     ai->followTime = 2.f;
     ai->stopGap = 6.f;
     ai->maxLaneOffset = 0.f;
