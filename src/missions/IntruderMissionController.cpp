@@ -39,7 +39,8 @@ void IntruderMissionController::Reflect(engine::TypeBuilder<IntruderMissionContr
         .Field("intruderSpeed", &IntruderMissionController::intruderSpeed)
         .Field("intruderLaneOffset", &IntruderMissionController::intruderLaneOffset)
         .Field("intruderLayer", &IntruderMissionController::intruderLayer)
-        .Field("targetIndicator", &IntruderMissionController::targetIndicator);
+        .Field("targetIndicator", &IntruderMissionController::targetIndicator)
+        .Field("idleDistance", &IntruderMissionController::idleDistance);
 }
 
 std::vector<Vector3> IntruderMissionController::Waypoints(const std::vector<Vector3>& corners, float radius,
@@ -162,6 +163,7 @@ void IntruderMissionController::OnMissionStart() {
         engine::Log::Error("IntruderMissionController on '" + gameObject().name() + "': not started (its wiring is incomplete)");
         return;
     }
+    SetIdle(false);
     // The car comes with the free-ride controller's hand-over; a mission placed after it asks.
     engine::Transform* car = nullptr;
     if (GameController3* gc = gameController.get()) car = gc->GetPlayerCar();
@@ -178,6 +180,7 @@ void IntruderMissionController::OnMissionStart() {
 }
 
 void IntruderMissionController::OnMakeMissionInactive() {
+    SetIdle(false);
     if (StopIntruderMission* m = mission.get()) m->SetMissionActive(false);
     if (targetIndicator) targetIndicator->SetActive(false);
     gameObject().SetActive(false);
@@ -195,4 +198,36 @@ void IntruderMissionController::Update() {
     }
     // The pointer shows only while the chase runs.
     if (targetIndicator && m->IsActive() && m->finished()) targetIndicator->SetActive(false);
+    sinceIdleCheck_ += engine().time().deltaTime;
+    if (sinceIdleCheck_ >= 0.5f) {
+        sinceIdleCheck_ = 0;
+        CheckIdle();
+    }
+}
+
+void IntruderMissionController::OnDisable() {
+    // Going away for a while: the intruder drives meanwhile. Nothing to bring back when the level goes.
+    if (!gameObject().destroyPending()) SetIdle(false);
+}
+
+void IntruderMissionController::CheckIdle() {
+    StopIntruderMission* m = mission.get();
+    const SmartAICarController* ai = m ? m->intruder.get() : nullptr;
+    const GameController3* gc = gameController.get();
+    const engine::Transform* player = gc ? gc->GetPlayerCar() : nullptr;
+    if (!ready_ || !ai || idleDistance <= 0 || m->IsActive() || !player) {
+        SetIdle(false);
+        return;
+    }
+    const float d = glm::distance(player->position(), ai->transform().position());
+    if (!idle_ && d > idleDistance) SetIdle(true);
+    else if (idle_ && d < idleDistance - 50.f) SetIdle(false);
+}
+
+void IntruderMissionController::SetIdle(bool idle) {
+    if (idle_ == idle) return;
+    StopIntruderMission* m = mission.get();
+    SmartAICarController* ai = m ? m->intruder.get() : nullptr;
+    idle_ = idle && ai;
+    if (ai && !ai->gameObject().destroyPending()) ai->gameObject().SetActive(!idle_);
 }

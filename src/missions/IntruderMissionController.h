@@ -8,6 +8,11 @@
 // back after `resetMissionTime` seconds of game time, run on the nearest CoroutineHost above it.
 // Pausing the free ride pauses the mission's display.
 //
+// While no chase runs the intruder drives its route, as long as the player's car is within
+// `idleDistance`; farther away it is taken out of the city (nobody can see it there, and a car
+// that drives costs its simulation every frame) and drives on from where it was once the player
+// comes 50 m nearer. A start, or the mission going away, always brings it back first.
+//
 // A level without the intruder's car or its route logs what is missing at start; the mission
 // then never starts and the level plays on without it.
 
@@ -36,6 +41,10 @@ class IntruderMissionController : public engine::Behaviour {
     float intruderLaneOffset = -1;
     int intruderLayer = 9;                       // the computer drivers' layer
     engine::Ref<engine::GameObject> targetIndicator;  // optional: a pointer to the intruder
+    float idleDistance = 400;                    // m; 0: the idle intruder always drives
+
+    // Whether the idle intruder is out of the city now (the player far away).
+    bool intruderIdle() const { return idle_; }
 
     bool ready() const { return ready_; }
     // The driver's waypoints built from `route` (empty when the route is unusable).
@@ -48,12 +57,17 @@ class IntruderMissionController : public engine::Behaviour {
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
 
     static void Reflect(engine::TypeBuilder<IntruderMissionController>& t);
 
   private:
     bool MakeIntruder();
+    void CheckIdle();
+    void SetIdle(bool idle);
 
     bool ready_ = false;
     bool paused_ = false;
+    bool idle_ = false;
+    float sinceIdleCheck_ = 1e9f;
 };

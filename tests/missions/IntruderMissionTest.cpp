@@ -167,6 +167,52 @@ TEST_F(IntruderTest, StartAndCloseHaveAKeyAndTheMissionComesBackAfterItsDelay) {
     EXPECT_TRUE(start->activeInHierarchy());
 }
 
+TEST_F(IntruderTest, AnIdleIntruderFarFromThePlayerLeavesTheCityUntilHeComesNear) {
+    Place(40);
+    GameObject& go = intruder->gameObject();
+    const Vector3 start = go.transform().position();
+    auto at = [&](float metres) { go.transform().SetPosition(car->transform().position() + Vector3(0, 0, metres)); };
+    ASSERT_EQ(ctl->idleDistance, 400.f);
+    Seconds(1);
+    EXPECT_TRUE(go.activeSelf()) << "40 m away it drives";
+    at(450);
+    Seconds(1);
+    EXPECT_FALSE(go.activeSelf()) << "beyond 400 m nobody sees it";
+    EXPECT_TRUE(ctl->intruderIdle());
+    at(380);
+    Seconds(1);
+    EXPECT_FALSE(go.activeSelf()) << "it comes back 50 m nearer, not at once";
+    at(340);
+    Seconds(1);
+    EXPECT_TRUE(go.activeSelf());
+    EXPECT_TRUE(intruder->enabled()) << "and drives on";
+
+    at(450);
+    Seconds(1);
+    ASSERT_FALSE(go.activeSelf());
+    m->escapeDistance = 0;  // the chase runs on however far it is
+    Start();
+    EXPECT_TRUE(go.activeSelf()) << "START brings it back first";
+    EXPECT_NEAR(glm::distance(go.transform().position(), start), 0, 0.01f) << "at its start pose";
+    at(450);
+    Seconds(1);
+    EXPECT_TRUE(go.activeSelf()) << "a chased intruder never leaves";
+
+    // Closed far away: the mission goes for its delay and the intruder drives its route meanwhile.
+    ctl->OnMakeMissionInactive();
+    at(450);
+    Seconds(2);
+    EXPECT_TRUE(go.activeSelf());
+    Seconds(ctl->resetMissionTime);
+    ASSERT_TRUE(root->activeInHierarchy());
+    at(450);
+    Seconds(1);
+    EXPECT_FALSE(go.activeSelf()) << "once the mission is back, far means out again";
+    ctl->idleDistance = 0;
+    Seconds(1);
+    EXPECT_TRUE(go.activeSelf()) << "with no idle distance it always drives";
+}
+
 TEST_F(IntruderTest, ALevelWithoutTheIntruderOrItsRouteLogsItAndNeverStartsTheChase) {
     struct Case {
         const char* what;
