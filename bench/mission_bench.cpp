@@ -2,11 +2,15 @@
 //   CityFrame/missions:0: one 60 Hz frame (logic + physics, sound optional, null renderer) of the
 //     level with every mission taken out (their objects, the cortege and the intruder destroyed).
 //   CityFrame/missions:1: the level as free ride starts it: the missions wait at their start
-//     points, the intruder drives its route.
+//     points; the intruder, far from the player, is out of the city until he comes near.
 //   CityFrame/missions:2: every mission running: the delivery's clock and pointer, the escort (the
 //     cortege driving its route, its zone and countdown), the police chase (the intruder
 //     driving, the capture rule, the HUD's clock and pointer).
-//   The player's car drives off up the street in both; the traffic is the layout's.
+//   CityFrame/missions:3: the missions' four cars alone: the cortege and the intruder driving their
+//     routes with every mission object gone, what missions:2 costs as cars. missions:2 less this
+//     is the missions' own share.
+//   CityFrame/missions:4: waiting as in 1 with the player near the intruder (it drives its route).
+//   The player's car drives off up the street in each; the traffic is the layout's.
 #include <benchmark/benchmark.h>
 
 #include "content/GameSetup.h"
@@ -81,6 +85,21 @@ void BM_CityFrame(benchmark::State& state) {
             }
             m->OnMissionStart();
         }
+    } else if (missions == 3) {
+        // The cars set off as their missions would send them, then lose their missions.
+        for (auto* m : c.e.FindObjectsOfType<TupleMissionController>()) m->OnMissionStart();
+        c.e.Step(1.0 / 60);  // the drivers read their routes as they start
+        for (auto* m : c.e.FindObjectsOfType<TupleMissionController>())
+            for (auto& car : m->cars)
+                if (car) {
+                    car->transform().SetParent(nullptr);
+                    if (auto* ai = car->GetComponent<SmartAICarController>()) ai->waypointContainer = nullptr;
+                }
+        for (auto* m : c.e.FindObjectsOfType<IntruderMissionController>())
+            if (auto* chase = m->mission.get(); chase && chase->intruder) chase->intruder->gameObject().SetActive(true);
+        if (engine::GameObject* all = c.e.Find("Missions")) c.e.Destroy(all);
+    } else if (missions == 4) {
+        for (auto* m : c.e.FindObjectsOfType<IntruderMissionController>()) m->idleDistance = 0;
     } else if (missions == 0) {
         for (auto* m : c.e.FindObjectsOfType<TupleMissionController>())
             for (auto& car : m->cars)
@@ -97,10 +116,13 @@ void BM_CityFrame(benchmark::State& state) {
     for (auto* m : c.e.FindObjectsOfType<StopIntruderMission>()) running += m->IsActive() && !m->finished();
     for (auto* m : c.e.FindObjectsOfType<FreightMissionController>()) running += m->isStarted;
     for (auto* m : c.e.FindObjectsOfType<TupleMissionController>()) running += m->isStarted;
+    int cars = 0;
+    for (auto* ai : c.e.FindObjectsOfType<SmartAICarController>()) cars += !ai->controlledByUser;
     state.counters["running"] = running;
+    state.counters["computer_cars"] = cars;
 }
 BENCHMARK(BM_CityFrame)
-    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 0}})
     ->ArgNames({"missions", "sound"})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(3.0);
