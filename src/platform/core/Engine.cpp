@@ -111,6 +111,7 @@ void Engine::DontDestroyOnLoad(GameObject* go) {
 
 void Engine::OnComponentAttached(Component& c) {
     GameObject& go = c.gameObject();
+    if (go.componentsWatched_) ++componentsVersion_;
     if (!go.activeInHierarchy()) return;
     Ref<Component> keep(&c);
     if (!c.awoken_) {
@@ -495,6 +496,7 @@ void Engine::DestroyImmediate(Component* c) {
         if (it->get() == c) {
             std::unique_ptr<Component> doomed = std::move(*it);
             comps.erase(it);
+            if (go.componentsWatched_) ++componentsVersion_;
             doomed.reset();
             break;
         }

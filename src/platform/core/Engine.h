@@ -130,6 +130,9 @@ public:
 
     // Objects that currently get callbacks each frame.
     size_t liveComponentCount() const { return updateList_.size() - updateHoles_; }
+    // Changes whenever a component is added to or removed from an object that asked for it
+    // (GameObject::WatchComponents; caches of what such objects carry compare it).
+    uint64_t watchedComponentsVersion() const { return componentsVersion_; }
 
     // Set by the app when the player or the system asks to quit.
     bool insideFrame() const { return insideFrame_; }
@@ -167,6 +170,7 @@ private:
     std::unordered_map<const GameObject*, size_t> objectIndex_;
     std::vector<Component*> updateList_;  // the components that are on, in turn-on order; holes where one went off
     size_t updateHoles_ = 0;
+    uint64_t componentsVersion_ = 0;
     std::vector<uint32_t> compactScratch_;
     // Per pass: the slots of updateList_ whose component may want the callback (idle ones left out).
     struct CallList {

@@ -74,6 +74,8 @@ public:
     void BroadcastMessage(std::string_view name, const std::any& argument = {}, bool includeInactive = false);
 
     void AttachComponent(std::unique_ptr<Component> component);
+    // Asks the engine to count this object's component changes in Engine::watchedComponentsVersion.
+    void WatchComponents() { componentsWatched_ = true; }
 
 private:
     // Called by Transform::SetParent: runs activation callbacks when the hierarchy state changed.
@@ -88,6 +90,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
+    bool componentsWatched_ = false;
     ObjectHome home_ = ObjectHome::Scene;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

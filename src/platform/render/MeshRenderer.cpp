@@ -77,6 +77,7 @@ bool MeshRenderer::WorldBounds(Vector3& outMin, Vector3& outMax) const {
 }
 
 void MeshRenderer::OnEnable() {
+    gameObject().WatchComponents();  // whether anything on the object could hear visibility callbacks
     RenderWorld::Of(engine()).Add(this);
 }
 

@@ -76,13 +76,28 @@ void UpdateWorldBounds(MeshRenderer& r, Mesh& m, const Transform& t) {
 
 }  // namespace
 
+const std::vector<MeshRenderer*>& RenderSystem::CulledEachFrame() {
+    if (!CullsOnDemand()) return world_.renderers();
+    // Which renderers somebody listens to changes only with the renderers or their objects'
+    // components; the rest are not looked at in a frame.
+    const uint64_t renderers = world_.renderersVersion(), components = engine_.watchedComponentsVersion();
+    if (listenersValid_ && listenersFor_[0] == renderers && listenersFor_[1] == components) return listeners_;
+    listeners_.clear();
+    for (MeshRenderer* r : world_.renderers()) {
+        r->visibilityOnDemand_ = r->OnlyMeshComponents();
+        if (!r->visibilityOnDemand_) listeners_.push_back(r);
+    }
+    listenersFor_[0] = renderers;
+    listenersFor_[1] = components;
+    listenersValid_ = true;
+    return listeners_;
+}
+
 void RenderSystem::CollectItems() {
     items_.clear();
-    const bool onDemand = CullsOnDemand();
-    for (MeshRenderer* r : world_.renderers()) {
+    for (MeshRenderer* r : CulledEachFrame()) {
         r->visibleThisFrame_ = false;
-        r->visibilityOnDemand_ = onDemand && r->OnlyMeshComponents();
-        if (r->visibilityOnDemand_) continue;
+        r->visibilityOnDemand_ = false;
         MeshFilter* f = r->filter();
         if (!f || !f->sharedMesh || f->sharedMesh->positions.empty()) continue;
         Item it;
@@ -145,7 +160,7 @@ bool RenderSystem::SeenNow(const MeshRenderer& renderer) {
 
 void RenderSystem::FireVisibility() {
     std::vector<std::pair<Ref<MeshRenderer>, bool>> changed;
-    for (MeshRenderer* r : world_.renderers())
+    for (MeshRenderer* r : CulledEachFrame())
         if (!r->visibilityOnDemand_ && r->visibleThisFrame_ != r->visible_) {
             r->visible_ = r->visibleThisFrame_;
             changed.emplace_back(r, r->visible_);

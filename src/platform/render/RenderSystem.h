@@ -114,10 +114,16 @@ class RenderSystem : public Subsystem {
         int cullingMask = 0;
         std::vector<float> layerDistances;
     };
+    // The renderers culled with the frame: all, or with a renderer that culls on demand, those whose
+    // object has a component that could hear a visibility callback.
+    const std::vector<MeshRenderer*>& CulledEachFrame();
     void CollectItems();
     void FireVisibility();
     static bool InView(const View& view, const Vector3& boundsMin, const Vector3& boundsMax, int layer);
     std::vector<Item> items_;
+    std::vector<MeshRenderer*> listeners_;
+    uint64_t listenersFor_[2] = {0, 0};  // the renderers' and components' versions listeners_ was made for
+    bool listenersValid_ = false;
     std::vector<View> views_;  // the cameras culled this frame
     int64_t frames_ = 0;
 };

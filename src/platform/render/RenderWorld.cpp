@@ -49,6 +49,7 @@ void RenderWorld::Add(MeshRenderer* r) {
     if (r->registryIndex_ >= 0) return;
     r->registryIndex_ = static_cast<int>(renderers_.size());
     renderers_.push_back(r);
+    ++renderersVersion_;
 }
 
 void RenderWorld::Remove(MeshRenderer* r) {
@@ -57,6 +58,7 @@ void RenderWorld::Remove(MeshRenderer* r) {
     renderers_[i] = renderers_.back();
     renderers_[i]->registryIndex_ = i;
     renderers_.pop_back();
+    ++renderersVersion_;
     r->registryIndex_ = -1;
 }
 

@@ -37,6 +37,7 @@ class RenderWorld : public Subsystem {
     const std::vector<Camera*>& cameras() const { return cameras_; }
     const std::vector<Light*>& lights() const { return lights_; }
     const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+    uint64_t renderersVersion() const { return renderersVersion_; }  // changes with the list
 
     void Add(Camera* c) { cameras_.push_back(c); }
     void Remove(Camera* c);
@@ -55,6 +56,7 @@ class RenderWorld : public Subsystem {
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> renderers_;
+    uint64_t renderersVersion_ = 0;
 };
 
 }  // namespace engine::render

@@ -62,6 +62,31 @@ TEST(Visibility, CallbacksFireOnceWhenAnObjectEntersAndLeavesTheView) {
     EXPECT_EQ(watch->visible, 1);
 }
 
+// The null renderer culls a mesh-only object when asked; one that gains a listener is culled with
+// the frame from the next frame on, and back on demand once the listener has gone.
+TEST(Visibility, AListenerAddedOrRemovedLaterIsHeard) {
+    World w;
+    GameObject* box = w.Box({0, 0, 10});
+    w.e.RunFrames(3, 0.02);
+    EXPECT_TRUE(w.Seen(box));
+    auto* watch = box->AddComponent<Watcher>();
+    w.e.Step(0.02);
+    EXPECT_EQ(watch->visible, 1);
+    box->transform().SetPosition({0, 0, -10});
+    w.e.Step(0.02);
+    EXPECT_EQ(watch->invisible, 1);
+    w.e.DestroyImmediate(watch);
+    box->transform().SetPosition({0, 0, 10});
+    w.e.Step(0.02);
+    EXPECT_TRUE(w.Seen(box)) << "culled on demand again";
+    auto* late = box->AddComponent<Watcher>();
+    w.e.Step(0.02);
+    EXPECT_EQ(late->visible, 1);
+    box->transform().SetPosition({0, 0, -10});
+    w.e.Step(0.02);
+    EXPECT_EQ(late->invisible, 1);
+}
+
 TEST(Visibility, FrustumEdgesFarPlaneMaskAndLayerDistances) {
     World w;
     GameObject* inView = w.Box({0, 0, 50});
