@@ -18,6 +18,7 @@ namespace {
 std::once_flag g_enetInit;
 
 constexpr size_t kMaxHosts = 16;
+constexpr enet_uint32 kEnetReceiveRound = 256;  // datagrams enet_host_service reads at most per call
 
 void InitEnet() {
     std::call_once(g_enetInit, [] {
@@ -188,13 +189,22 @@ size_t RoomServer::Drain(ENetHost* host) {
 void RoomServer::Service(int timeoutMs) {
     if (hosts_.empty()) return;
     // Each host is serviced at least once a tick (ENet's resends and pings), whether or not
-    // anything came; then on while more keeps coming, up to the batch time. What was read goes
-    // out together at the end.
+    // anything came. ENet reads a socket until it is empty or it has taken 256 datagrams; only a
+    // socket with a backlog fills such a round, and then reading goes on, for at most as long as
+    // the last send took (at least 1 ms, at most the batch time). So a server that keeps up
+    // sends what it read at once, while a saturated one, whose sends take long, reads everything
+    // that came meanwhile and packs it instead of letting the backlog grow in its sockets.
     Readable(std::max(0, timeoutMs));
     const double started = Now();
+    const double budget = std::min(options_.batchSeconds, std::max(0.001, lastSendSeconds_));
     for (;;) {
-        for (ENetHost* h : hosts_) Drain(h);
-        if (Now() - started >= options_.batchSeconds || !Readable(0)) break;
+        bool backlog = false;
+        for (ENetHost* h : hosts_) {
+            const enet_uint32 before = h->totalReceivedPackets;
+            Drain(h);
+            backlog = backlog || h->totalReceivedPackets - before >= kEnetReceiveRound;
+        }
+        if (!backlog || Now() - started >= budget) break;
     }
     // Hello deadlines, looked at ten times a second (a busy server ticks thousands of times).
     const double now = Now();
@@ -212,8 +222,10 @@ void RoomServer::Service(int timeoutMs) {
             hosted.push_back({id, room->gameVersion, room->maxPlayers, static_cast<int>(room->players.size()), Listed(*room)});
         directory_->Relist(hosted);
     }
+    const double sendStarted = Now();
     Flush();
     for (ENetHost* h : hosts_) enet_host_flush(h);
+    lastSendSeconds_ = Now() - sendStarted;
 }
 
 void RoomServer::OnConnect(ENetPeer* p, uint32_t data) {

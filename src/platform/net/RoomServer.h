@@ -18,10 +18,10 @@
 // (Refused), logged, and dropped; honest peers are not disturbed. Messages to one peer are
 // batched into one packet per channel per tick; only the peers that have something are visited.
 //
-// A tick reads until the sockets are empty, for at most `batchSeconds`, before it sends: an idle
-// server answers as soon as it has read what came, while a busy one reads for longer between its
-// sends and so packs more updates into each datagram (each datagram costs the kernel far more than
-// the bytes in it). One ENet host holds at most 4095 connections; `sockets` of them, on consecutive
+// A tick reads until the sockets are empty before it sends, for at most as long as its last send
+// took (at least 1 ms, at most `batchSeconds`): a server that keeps up answers as soon as it has
+// read what came, while a saturated one reads for longer between its sends and so packs more
+// updates into each datagram (each datagram costs the kernel far more than the bytes in it). One ENet host holds at most 4095 connections; `sockets` of them, on consecutive
 // ports, hold more in one server and one lobby (a room may have players on any of them).
 //
 // Local peers have no connection: they are fed bytes directly and what the server says to them
@@ -60,7 +60,7 @@ struct RoomServerOptions {
     size_t maxObjectsPerPeer = 64;
     size_t maxPeersPerAddress = 32;  // 0: no limit (the load tool's clients all come from loopback)
     size_t sockets = 1;              // on port, port + 1, ...; each holds maxPeers (at most 4095); at most 16
-    double batchSeconds = 0.05;      // the longest a tick reads before it sends what it has
+    double batchSeconds = 0.05;      // the longest a tick ever reads before it sends what it has
     int socketBufferBytes = 4 << 20; // asked of the kernel for each socket (net.core.rmem_max caps it)
 };
 
@@ -146,6 +146,7 @@ class RoomServer {
     std::map<uint32_t, size_t> perAddress_;  // connections per IPv4 address
     double floodLoggedAt_ = -1e9;
     double nextHelloCheck_ = 0;
+    double lastSendSeconds_ = 0;  // how long the last tick's sending took
     // Kept from one message to the next so that relaying allocates nothing once warm.
     std::vector<std::pair<const uint8_t*, size_t>> splitScratch_;
     std::vector<uint8_t> streamScratch_;
