@@ -43,6 +43,7 @@ struct RoomServer::Peer {
     double tokens = 0;
     double tokensAt = 0;
     uint32_t room = 0;  // 0: in the lobby
+    Room* inRoom = nullptr;  // that room, while in one (rooms close only when empty)
     Properties props;
     std::vector<uint32_t> objects;  // ids this peer owns in its room
     std::vector<uint8_t> batch[2];  // outgoing, per channel
@@ -121,7 +122,10 @@ bool RoomServer::Start(std::string* error) {
 
 void RoomServer::Stop() {
     if (hosts_.empty()) return;
-    for (auto& [p, peer] : peers_) enet_peer_disconnect_now(p, 0);
+    for (auto& [p, peer] : peers_) {
+        p->data = nullptr;
+        enet_peer_disconnect_now(p, 0);
+    }
     peers_.clear();
     localPeers_.clear();
     waiting_.clear();
@@ -172,9 +176,10 @@ size_t RoomServer::Drain(ENetHost* host) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: OnConnect(ev.peer, ev.data); break;
             case ENET_EVENT_TYPE_RECEIVE: {
-                auto it = peers_.find(ev.peer);
-                if (it != peers_.end() && !it->second->dropping)
-                    OnReceive(*it->second, ev.packet->data, ev.packet->dataLength, ev.channelID);
+                // The ENet peer points at ours while it is connected (a map look-up per packet
+                // was a few per cent of the server's time at 10,000 players).
+                auto* peer = static_cast<Peer*>(ev.peer->data);
+                if (peer && !peer->dropping) OnReceive(*peer, ev.packet->data, ev.packet->dataLength, ev.channelID);
                 enet_packet_destroy(ev.packet);
                 break;
             }
@@ -247,6 +252,7 @@ void RoomServer::OnConnect(ENetPeer* p, uint32_t data) {
     enet_peer_throttle_configure(p, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
     peer->host = p->address.host;
     Peer& ref = *peer;
+    p->data = peer.get();
     peers_[p] = std::move(peer);
     const size_t fromThere = ++perAddress_[ref.host];
     if (data != kProtocolVersion) {
@@ -268,6 +274,7 @@ void RoomServer::OnConnect(ENetPeer* p, uint32_t data) {
 void RoomServer::OnDisconnect(ENetPeer* p) {
     auto it = peers_.find(p);
     if (it == peers_.end()) return;
+    p->data = nullptr;
     Peer& peer = *it->second;
     LeaveRoom(peer, false);
     if (peer.waiting) waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), &peer), waiting_.end());
@@ -462,18 +469,17 @@ bool RoomServer::Handle(Peer& peer, Reader& r, MessageType type, std::string& wh
             uint32_t id;
             std::vector<uint8_t>& bytes = streamScratch_;
             if (!r.U32(id) || !r.Bytes(bytes, 1024) || !r.AtEnd()) return false;
-            auto room = rooms_.find(peer.room);
+            Room* room = peer.inRoom;
             // Someone else's object, or none: dropped without a word (it may have just gone).
-            if (room == rooms_.end() || std::find(peer.objects.begin(), peer.objects.end(), id) == peer.objects.end())
-                return true;
+            if (!room || std::find(peer.objects.begin(), peer.objects.end(), id) == peer.objects.end()) return true;
             Writer& w = relayScratch_;
             w.bytes().clear();
             w.U8(static_cast<uint8_t>(MessageType::StreamFrom));
             w.I32(peer.actor);
             w.U32(id);
             w.Bytes(bytes);
-            SendToRoom(*room->second, w, &peer, kStreamChannel);
-            statRelayed_.fetch_add(room->second->players.size() - 1, std::memory_order_relaxed);
+            SendToRoom(*room, w, &peer, kStreamChannel);
+            statRelayed_.fetch_add(room->players.size() - 1, std::memory_order_relaxed);
             return true;
         }
         default:
@@ -537,6 +543,7 @@ void RoomServer::JoinHeld(Peer& peer, uint32_t roomId, const std::string& ticket
 
 void RoomServer::JoinRoom(Peer& peer, Room& room) {
     peer.room = room.id;
+    peer.inRoom = &room;
     room.players.push_back(&peer);
     Writer joined = Message(MessageType::Joined);
     joined.U32(room.id);
@@ -567,6 +574,7 @@ void RoomServer::JoinRoom(Peer& peer, Room& room) {
 void RoomServer::LeaveRoom(Peer& peer, bool tellPeer) {
     auto it = rooms_.find(peer.room);
     peer.room = 0;
+    peer.inRoom = nullptr;
     if (it != rooms_.end()) {
         Room& room = *it->second;
         room.players.erase(std::remove(room.players.begin(), room.players.end(), &peer), room.players.end());
@@ -662,7 +670,7 @@ bool RoomServer::CheckConsistency(std::string* why) const {
         if (room->props.size() > kMaxProperties || room->lobbyKeys.size() > kMaxProperties)
             return fail(name + " holds too many properties");
         for (const Peer* p : room->players) {
-            if (p->room != id || p->dropping) return fail(name + " lists a player who is not in it");
+            if (p->room != id || p->inRoom != room.get() || p->dropping) return fail(name + " lists a player who is not in it");
             if (!seen.emplace(p, id).second) return fail(name + " lists a player twice or in two rooms");
         }
         for (const Object& o : room->objects) {
@@ -677,6 +685,7 @@ bool RoomServer::CheckConsistency(std::string* why) const {
         if (p.props.size() > kMaxProperties) return fail(p.address + " holds too many properties");
         if (p.room != 0 && !seen.count(&p)) return fail(p.address + " is in a room that does not list it");
         if (p.room == 0 && !p.objects.empty()) return fail(p.address + " owns objects outside a room");
+        if ((p.room == 0) != (p.inRoom == nullptr)) return fail(p.address + " is in a room only by half");
         if (p.objects.size() > options_.maxObjectsPerPeer) return fail(p.address + " owns too many objects");
         return true;
     };
