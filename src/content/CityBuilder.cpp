@@ -1462,12 +1462,14 @@ CityBuildStats CityMaker::Build() {
     if (L.hasBillboard) reserved_.push_back(Around(L.billboard, 6, 6));
     for (const auto& r : L.ramps) reserved_.push_back(Around(r.pose, r.length, r.length));
 
-    // Sensors meet only what stops traffic; stop lines only the sensors.
+    // Sensors meet only what stops traffic; stop lines only the sensors; the player watch only the
+    // player.
     auto& physics = engine::PhysicsWorld::Get(e_);
     for (int layer = 0; layer < 32; ++layer) {
         const bool sensorMeets = layer == 8 || layer == 9 || layer == kCityTrafficLayer || layer == kCityStopLineLayer;
         physics.IgnoreLayerCollision(kCitySensorLayer, layer, !sensorMeets);
         physics.IgnoreLayerCollision(kCityStopLineLayer, layer, layer != kCitySensorLayer);
+        physics.IgnoreLayerCollision(kCityPlayerWatchLayer, layer, layer != 8);
     }
 
     Ground();

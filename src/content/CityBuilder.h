@@ -40,6 +40,9 @@ constexpr int kCityTrafficLayer = 10;
 constexpr int kCityStopLineLayer = 11;
 constexpr int kCitySensorLayer = 12;
 constexpr int kCityWaterLayer = 4;
+// Trigger volumes that answer only the player's car (layer 8): the missions' start points and
+// destinations, the cortege's zone and crash detectors. Traffic and the road never meet them.
+constexpr int kCityPlayerWatchLayer = 13;
 
 // One closed traffic route: points along the right-hand lane, in driving order.
 struct CityRoute {
