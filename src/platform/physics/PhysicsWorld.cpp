@@ -668,7 +668,7 @@ void PhysicsWorld::OnSceneLoaded() {
 
 namespace {
 
-struct RayCallback : public btCollisionWorld::RayResultCallback {
+struct RayCallback final : public btCollisionWorld::RayResultCallback {
     btVector3 from, to;
     float length = 0;
     int mask = kAllLayers;
@@ -896,6 +896,9 @@ void CastNearest(const btDbvtBroadphase& broadphase, RayCallback& cb) {
         float entry;  // where the ray enters its box
     };
     thread_local std::vector<Pending> stack;
+    // The farthest a box may start and still matter: the nearest hit so far.
+    auto limitNow = [&] { return cb.found ? cb.best.distance / cb.length : 1.f; };
+    float limit = limitNow();
     for (const btDbvt& tree : broadphase.m_sets) {
         if (!tree.m_root) continue;
         stack.clear();
@@ -904,13 +907,15 @@ void CastNearest(const btDbvtBroadphase& broadphase, RayCallback& cb) {
         while (!stack.empty()) {
             const Pending p = stack.back();
             stack.pop_back();
-            const float limit = cb.found ? cb.best.distance / cb.length : 1.f;
             if (p.entry > limit) continue;
             const btDbvtNode* node = p.node;
             if (node->isleaf()) {
                 auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
                 auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
-                if (cb.needsCollision(proxy)) TestShape(cb, obj, obj->getCollisionShape(), obj->getWorldTransform(), -1);
+                if (cb.needsCollision(proxy)) {
+                    TestShape(cb, obj, obj->getCollisionShape(), obj->getWorldTransform(), -1);
+                    limit = limitNow();
+                }
                 continue;
             }
             Pending a{node->childs[0], 0}, b{node->childs[1], 0};
