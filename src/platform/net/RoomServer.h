@@ -16,7 +16,8 @@
 // most `maxPeersPerAddress` connections from one address (a connect flood is refused as it comes,
 // and its half-open connections go at the Hello deadline). A peer that breaks one is told why
 // (Refused), logged, and dropped; honest peers are not disturbed. Messages to one peer are
-// batched into one packet per channel per tick; only the peers that have something are visited.
+// batched into one packet per channel per tick (stream batches of at most one datagram each);
+// only the peers that have something are visited.
 //
 // A tick reads until the sockets are empty before it sends, for at most as long as its last send
 // took (at least 1 ms, at most `batchSeconds`): a server that keeps up answers as soon as it has
@@ -76,8 +77,9 @@ class RoomServer {
     bool Start(std::string* error = nullptr);
     uint16_t port() const { return ports_.empty() ? 0 : ports_.front(); }
     const std::vector<uint16_t>& ports() const { return ports_; }
-    // One tick: takes every waiting packet (waiting up to `timeoutMs` for the first), handles it,
-    // checks the Hello deadlines, and sends the batches.
+    // One tick: takes the waiting packets (waiting up to `timeoutMs` for the first; reading on
+    // while the sockets hold a backlog, as above), handles them, checks the Hello deadlines, and
+    // sends the batches.
     void Service(int timeoutMs);
     void Stop();
 
