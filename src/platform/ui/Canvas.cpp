@@ -78,8 +78,13 @@ bool Canvas::isRootCanvas() const {
     return true;
 }
 
-void Canvas::Drive() {
-    if (RectTransform* rt = gameObject().GetComponent<RectTransform>()) rt->UpdateLayout();
+void Canvas::Drive(bool activeOnly) {
+    if (RectTransform* rt = gameObject().GetComponent<RectTransform>()) {
+        if (activeOnly)
+            rt->UpdateActiveLayout();
+        else
+            rt->UpdateLayout();
+    }
 }
 
 }  // namespace engine::ui

@@ -40,8 +40,9 @@ class Canvas : public Component {
     Vector2 size() const { return screenSize() / scaleFactor(); }
     // A root canvas has no canvas above it; screen-space roots are driven to cover the screen.
     bool isRootCanvas() const;
-    // Places the root canvas over the screen (position, scale) and lays out its tree.
-    void Drive();
+    // Places the root canvas over the screen (position, scale) and lays out its tree (only the
+    // active part of it with `activeOnly`).
+    void Drive(bool activeOnly = false);
 };
 
 }  // namespace engine::ui

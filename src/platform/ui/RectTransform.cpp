@@ -39,26 +39,39 @@ Rect RectTransform::rect() const {
     return {-pivot * s, (Vector2(1.f) - pivot) * s};
 }
 
-void RectTransform::UpdateLayout() {
+void RectTransform::UpdateLayout() { Layout(false); }
+void RectTransform::UpdateActiveLayout() { Layout(true); }
+
+void RectTransform::Layout(bool activeOnly) {
     const RectTransform* parent = parentRect();
     if (parent) {
         const Rect pr = parent->rect();
-        LayoutTree(&pr, false);
+        LayoutTree(&pr, false, activeOnly);
     } else {
-        LayoutTree(nullptr, false);
+        LayoutTree(nullptr, false, activeOnly);
     }
 }
 
-void RectTransform::LayoutTree(const Rect* parent, bool underCanvas) {
+namespace {
+
+// Writes only what changed: an element that stays put keeps its transform's cached matrices.
+void SetIfChanged(Transform& t, const Vector3& position) {
+    if (t.localPosition() != position) t.SetLocalPosition(position);
+}
+
+}  // namespace
+
+void RectTransform::LayoutTree(const Rect* parent, bool underCanvas, bool activeOnly) {
     Vector2 s;
     const Canvas* c = underCanvas ? nullptr : gameObject().GetComponent<Canvas>();
     if (c && c->isRootCanvas()) {
         if (c->renderMode == RenderMode::ScreenSpaceOverlay) {
             const float scale = c->scaleFactor();
             const Vector2 screen = c->screenSize();
-            transform().SetLocalPosition(Vector3(screen * 0.5f, 0.f));
-            transform().SetLocalScale(Vector3(scale, scale, 1.f));
-            transform().SetLocalRotation(IdentityRotation());
+            SetIfChanged(transform(), Vector3(screen * 0.5f, 0.f));
+            if (transform().localScale() != Vector3(scale, scale, 1.f))
+                transform().SetLocalScale(Vector3(scale, scale, 1.f));
+            if (transform().localRotation() != IdentityRotation()) transform().SetLocalRotation(IdentityRotation());
             s = screen / scale;
         } else {
             s = parent ? parent->size() * (anchorMax - anchorMin) + sizeDelta : sizeDelta;
@@ -69,16 +82,18 @@ void RectTransform::LayoutTree(const Rect* parent, bool underCanvas) {
         const Vector2 aMax = parent->min + anchorMax * ps;
         const Vector2 reference = aMin + (aMax - aMin) * pivot;
         const Vector2 p = reference + anchoredPosition;
-        transform().SetLocalPosition(Vector3(p, transform().localPosition().z));
+        SetIfChanged(transform(), Vector3(p, transform().localPosition().z));
         s = ps * (anchorMax - anchorMin) + sizeDelta;
     } else {
-        transform().SetLocalPosition(Vector3(anchoredPosition, transform().localPosition().z));
+        SetIfChanged(transform(), Vector3(anchoredPosition, transform().localPosition().z));
         s = sizeDelta;
     }
     layoutRect_ = {-pivot * s, (Vector2(1.f) - pivot) * s};
-    for (Transform* child : transform().children())
+    for (Transform* child : transform().children()) {
+        if (activeOnly && !child->gameObject().activeSelf()) continue;
         if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>())
-            rt->LayoutTree(&layoutRect_, underCanvas || c != nullptr);
+            rt->LayoutTree(&layoutRect_, underCanvas || c != nullptr, activeOnly);
+    }
 }
 
 void RectTransform::GetWorldCorners(Vector3 out[4]) const {

@@ -80,6 +80,9 @@ class RectTransform : public Component {
 
     // Computes this element's local position from its parent and lays out its children.
     void UpdateLayout();
+    // The same, passing over inactive children (the UI's pass before it hit-tests or draws: what is
+    // hidden is laid out when it shows, or by UpdateLayout).
+    void UpdateActiveLayout();
     // The rectangle as the last layout pass computed it (the UI's own passes use it right after
     // laying out; game code should call rect()).
     const Rect& layoutRect() const { return layoutRect_; }
@@ -89,7 +92,8 @@ class RectTransform : public Component {
     RectTransform* parentRect() const;
 
   private:
-    void LayoutTree(const Rect* parent, bool underCanvas);
+    void LayoutTree(const Rect* parent, bool underCanvas, bool activeOnly);
+    void Layout(bool activeOnly);
     Rect layoutRect_;
 };
 

@@ -115,7 +115,7 @@ std::vector<Canvas*> RootCanvases(const Engine& engine) {
 }  // namespace
 
 void UiSystem::Layout() {
-    for (Canvas* c : RootCanvases(engine_)) c->Drive();
+    for (Canvas* c : RootCanvases(engine_)) c->Drive(true);
     itemsValid_ = false;
 }
 

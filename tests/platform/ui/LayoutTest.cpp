@@ -53,6 +53,28 @@ TEST_F(UiFixture, AnchorsPivotAndOffsetsPlaceElementsInScreenPixels) {
     EXPECT_EQ(panel->transform().position(), Vector3(740, 410, 0));
 }
 
+// The frame's layout passes over hidden elements; one that shows again is placed for its parent as
+// it is then, before it is hit-tested or drawn.
+TEST_F(UiFixture, AHiddenElementIsPlacedWhenItShows) {
+    GameObject* panel = Element("panel", {0, 0}, {400, 200});
+    Image* corner = ImageElement("corner", {0, 0}, {20, 10}, panel);
+    auto* rt = corner->GetComponent<RectTransform>();
+    rt->SetAnchors({1, 1}, {1, 1});
+    rt->SetPivot({1, 1});
+    corner->gameObject().SetActive(false);
+    Frame();
+    panel->GetComponent<RectTransform>()->sizeDelta = {600, 300};  // the field, not the setter
+    ui->SetScreenSize({2560, 1440});
+    Frame();
+    corner->gameObject().SetActive(true);
+    EXPECT_EQ(ui->Raycast({2560 / 2 + 600 - 2, 1440 / 2 + 300 - 2}), &corner->gameObject())
+        << "top-right corner of the grown panel, at scale 2";
+    Frame();
+    const auto& q = ui->overlay()->quads();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].min, Vector2(1280 + 600 - 40, 720 - 300));
+}
+
 TEST_F(UiFixture, HitTestFollowsRotationAndScale) {
     GameObject* bar = Element("bar", {0, 0}, {200, 20});
     bar->AddComponent<Image>();
