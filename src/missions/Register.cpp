@@ -7,6 +7,7 @@
 #include "missions/IntruderMissionController.h"
 #include "missions/Mission.h"
 #include "missions/MissionPointer.h"
+#include "missions/MissionScreen.h"
 #include "missions/MissionButtonKey.h"
 #include "missions/MissionTrigger.h"
 #include "missions/StopIntruderMission.h"
@@ -22,6 +23,7 @@ void RegisterMissionsTypes() {
     engine::RegisterType<FreightMissionController>("FreightMissionController");
     engine::RegisterType<MissionTrigger>("MissionTrigger");
     engine::RegisterType<MissionPointer>("MissionPointer");
+    engine::RegisterType<MissionScreen>("MissionScreen");
     engine::RegisterType<StopIntruderMission>("StopIntruderMission");
     engine::RegisterType<IntruderMissionController>("IntruderMissionController");
     engine::RegisterType<MissionButtonKey>("MissionButtonKey");

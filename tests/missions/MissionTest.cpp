@@ -14,11 +14,13 @@
 #include "missions/FreightMissionController.h"
 #include "missions/Mission.h"
 #include "missions/MissionPointer.h"
+#include "missions/MissionScreen.h"
 #include "missions/TriggeredObject.h"
 #include "environment/BillboardObject.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 
 using engine::GameObject;
@@ -100,6 +102,31 @@ TEST_F(MissionTest, RestartResetsBeforeItStarts) {
     m->RestartMission();
     EXPECT_EQ(m->calls, (std::vector<std::string>{"reset", "start"}));
     EXPECT_FALSE(m->finished());
+}
+
+TEST_F(MissionTest, AMissionsScreenIsOnOnlyWhileOneOfItsPanelsShows) {
+    GameObject* mission = e.CreateGameObject("Mission");
+    e.CreateGameObject("StartPoint", &mission->transform());
+    GameObject* screen = e.CreateGameObject("Screen", &mission->transform());
+    screen->AddComponent<engine::ui::Canvas>();
+    GameObject* prompt = e.CreateGameObject("Prompt", &screen->transform());
+    GameObject* result = e.CreateGameObject("Result", &screen->transform());
+    prompt->SetActive(false);
+    result->SetActive(false);
+    auto* follow = mission->AddComponent<MissionScreen>();
+    Frames(1);
+    EXPECT_EQ(follow->screen.get(), screen) << "the child with the canvas";
+    EXPECT_FALSE(screen->activeSelf()) << "nothing to show";
+    prompt->SetActive(true);
+    Frames(1);
+    EXPECT_TRUE(screen->activeSelf());
+    result->SetActive(true);
+    prompt->SetActive(false);
+    Frames(1);
+    EXPECT_TRUE(screen->activeSelf()) << "one panel is enough";
+    result->SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(screen->activeSelf());
 }
 
 TEST_F(MissionTest, TheStartPromptShowsWhileATaggedObjectIsInside) {
