@@ -83,7 +83,7 @@ void BM_CityFrame(benchmark::State& state) {
     state.counters["cars"] = static_cast<double>(g_trafficCars);
 }
 BENCHMARK(BM_CityFrame)
-    ->ArgsProduct({{40, 100, 200}, {1, 0}})
+    ->ArgsProduct({{40, 46, 100, 200}, {1, 0}})  // 46 traffic cars and the player: 47 vehicles
     ->ArgNames({"cars", "sound"})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
