@@ -217,7 +217,7 @@ AutoplaySession::SceneStats& AutoplaySession::StatsFor(const std::string& scene)
     return scenes_.back();
 }
 
-void AutoplaySession::Begin(engine::Engine&) {
+void AutoplaySession::Begin() {
     started_ = true;
     std::error_code ec;
     fs::create_directories(outDir_, ec);
@@ -255,7 +255,7 @@ void AutoplaySession::Finish(engine::Engine& engine, std::string failure) {
 void AutoplaySession::AfterFrame(engine::Engine& engine, engine::input::InputSystem& input, double stepSeconds,
                                  double wallSeconds) {
     if (finished_) return;
-    if (!started_) Begin(engine);
+    if (!started_) Begin();
     clock_ += stepSeconds;
     if (release_) {
         input.Inject(*release_);
@@ -273,37 +273,37 @@ void AutoplaySession::AfterFrame(engine::Engine& engine, engine::input::InputSys
     RunStep(engine, input);
 }
 
-bool AutoplaySession::RunStep(engine::Engine& engine, engine::input::InputSystem& input) {
+void AutoplaySession::RunStep(engine::Engine& engine, engine::input::InputSystem& input) {
     const Step& st = steps_[next_];
     const double inStep = clock_ - stepStart_;
     switch (st.kind) {
         case Step::Kind::WaitScene:
             if (engine.scenes().activeScene().name == st.text && !engine.scenes().loadPending()) {
                 Record("after " + std::to_string(static_cast<int>(inStep * 1000)) + " ms");
-                return true;
+                return;
             }
             if (inStep > st.seconds)
                 Finish(engine, st.Describe() + ": still in " + engine.scenes().activeScene().name + " after " +
                                    std::to_string(static_cast<int>(st.seconds)) + " s");
-            return false;
+            return;
         case Step::Kind::Wait:
-            if (inStep + 1e-9 < st.seconds) return false;
+            if (inStep + 1e-9 < st.seconds) return;
             Record("");
-            return true;
+            return;
         case Step::Kind::Screenshot: {
             const std::string path = (fs::path(outDir_) / (st.text + ".png")).string();
             auto* renderer = engine.GetSubsystem<engine::render::RenderSystem>();
             if (!renderer || !renderer->hasGpu()) {
                 Record("not taken: nothing is drawn with this renderer");
-                return true;
+                return;
             }
             if (!engine::ScreenCapture::CaptureScreenshot(path)) {
                 Finish(engine, st.Describe() + ": cannot write " + path);
-                return false;
+                return;
             }
             shots_.push_back(path);
             Record(path);
-            return true;
+            return;
         }
         case Step::Kind::Click: {
             engine::Vector2 at;
@@ -315,35 +315,34 @@ bool AutoplaySession::RunStep(engine::Engine& engine, engine::input::InputSystem
                 where << "at " << static_cast<int>(at.x) << "," << static_cast<int>(at.y) << " in "
                       << engine.scenes().activeScene().name;
                 Record(where.str());
-                return true;
+                return;
             }
             if (inStep > st.seconds)
                 Finish(engine, st.Describe() + ": no such button on screen in " + engine.scenes().activeScene().name +
                                    " (buttons there: " + LabelsOnScreen(engine) + ")");
-            return false;
+            return;
         }
         case Step::Kind::Key:
             input.Inject(InputEvent::KeyDownEvent(st.key));
             release_ = KeyUp(st.key);
             Record("");
-            return true;
+            return;
         case Step::Kind::Hold:
             if (!holding_) {
                 input.Inject(InputEvent::KeyDownEvent(st.key));
                 holding_ = true;
-                return false;
+                return;
             }
-            if (inStep + 1e-9 < st.seconds) return false;
+            if (inStep + 1e-9 < st.seconds) return;
             input.Inject(KeyUp(st.key));
             holding_ = false;
             Record("");
-            return true;
+            return;
         case Step::Kind::Quit:
             Record("");
             Finish(engine, "");
-            return true;
+            return;
     }
-    return false;
 }
 
 Json AutoplaySession::Summary() const {

@@ -87,8 +87,9 @@ class AutoplaySession {
     };
     class LogCounter;
 
-    void Begin(engine::Engine& engine);
-    bool RunStep(engine::Engine& engine, engine::input::InputSystem& input);
+    void Begin();
+    // Does what the current step asks this frame; it moves on once the step is done.
+    void RunStep(engine::Engine& engine, engine::input::InputSystem& input);
     void Finish(engine::Engine& engine, std::string failure);
     void Record(std::string note);
     SceneStats& StatsFor(const std::string& scene);
